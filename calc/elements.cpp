@@ -1,0 +1,87 @@
+#include "calc/elements.hpp"
+
+#include "console/arith.hpp"
+
+#include <cmath>
+
+// Every intermediate is held in long double (the 64-bit significand on x86-64)
+// and rounded to double only where a value is stored. The multiples of pi are
+// the doubles nearest to the true multiples, and each expression is evaluated
+// in the order written; both fix the last bits of the results.
+
+namespace {
+
+using ld = long double;
+
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 6.283185307179586;
+constexpr double three_pi = 9.42477796076938;
+constexpr double four_pi = 12.566370614359172;
+constexpr double eight_pi = 25.132741228718345;
+
+ld wide(double x)
+{
+    return static_cast<ld>(x);
+}
+
+} // namespace
+
+void fdp(double f, double r, double& l1, double& c, double& l2)
+{
+    l1 = store((3.0L * wide(r)) / (wide(four_pi) * wide(f)));
+    c = store(2.0L / ((wide(three_pi) * wide(f)) * wide(r)));
+    l2 = store(wide(r) / (wide(four_pi) * wide(f)));
+}
+
+void fgp(double f, double r, double& c1, double& l, double& c2)
+{
+    c1 = store(1.0L / ((wide(three_pi) * wide(f)) * wide(r)));
+    l = store((3.0L * wide(r)) / (wide(eight_pi) * wide(f)));
+    c2 = store(1.0L / ((wide(pi) * wide(f)) * wide(r)));
+}
+
+// From X = wL - 1/(wC) at both frequencies: w x = w^2 L - 1/C, and subtracting
+// the two equations removes one unknown at a time.
+void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
+{
+    l = store((wide(x1) * wide(f1) - wide(x2) * wide(f2)) /
+              (((wide(f1) + wide(f2)) * wide(two_pi)) * (wide(f1) - wide(f2))));
+    const ld f1_sq = std::pow(wide(f1), 2.0L);
+    const ld f2_sq = std::pow(wide(f2), 2.0L);
+    c = store((f1_sq - f2_sq) /
+              ((wide(x1) * wide(f2) - wide(x2) * wide(f1)) *
+               ((wide(two_pi) * wide(f1)) * wide(f2))));
+}
+
+// The series solution with L and C, and reactance and susceptance, exchanged:
+// the branch needs the susceptance -1/x at each frequency.
+void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
+{
+    const double b1 = store(-1.0L / wide(x1));
+    const double b2 = store(-1.0L / wide(x2));
+    l = store(((wide(f1) + wide(f2)) * (wide(f1) - wide(f2))) /
+              ((wide(b1) * wide(f2) - wide(b2) * wide(f1)) *
+               ((wide(two_pi) * wide(f1)) * wide(f2))));
+    const ld f1_sq = std::pow(wide(f1), 2.0L);
+    const ld f2_sq = std::pow(wide(f2), 2.0L);
+    c = store((wide(b1) * wide(f1) - wide(b2) * wide(f2)) / ((f1_sq - f2_sq) * wide(two_pi)));
+}
+
+// The low-pass to band-pass transformation: each branch has at f2 the
+// reactance of the matching low-pass element at its cut-off and at f1 the
+// opposite one, so all three resonate at the geometric mean of f1 and f2.
+void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, double& c2,
+         double& l3, double& c3)
+{
+    // The normalised Butterworth values 1.5, 0.75 (as the shunt reactance) and
+    // 0.5, from the source to the load.
+    const double x1_lo = store(-1.5L * wide(r));
+    const double x1_hi = store(1.5L * wide(r));
+    lc_szer(f1, f2, x1_lo, x1_hi, l1, c1);
+    const double x2_lo = store(0.75L * wide(r));
+    const double x2_hi = store(-0.75L * wide(r));
+    lc_rown(f1, f2, x2_lo, x2_hi, l2, c2);
+    const double x3_lo = store(-0.5L * wide(r));
+    const double x3_hi = store(0.5L * wide(r));
+    lc_szer(f1, f2, x3_lo, x3_hi, l3, c3);
+}

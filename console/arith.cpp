@@ -1,0 +1,52 @@
+#include "console/arith.hpp"
+
+#include "console/terminal.hpp"
+
+#include <cfenv>
+#include <unistd.h>
+
+#include <string>
+
+// These functions live in their own translation unit on purpose: the compiler
+// cannot move the arithmetic of a caller past the flag test inside them.
+
+double store(long double x)
+{
+    volatile double stored = static_cast<double>(x);
+    fp_check();
+    return stored;
+}
+
+double scaled(double v, double factor)
+{
+    volatile double product = v * factor;
+    fp_check();
+    return product;
+}
+
+void fp_check()
+{
+    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if ((raised & FE_INVALID) != 0) {
+        fp_fault("Domain");
+    }
+    if ((raised & FE_DIVBYZERO) != 0) {
+        fp_fault("Divide by 0");
+    }
+    if ((raised & FE_OVERFLOW) != 0) {
+        fp_fault("Overflow");
+    }
+}
+
+void fp_clear()
+{
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+void fp_fault(const char* what)
+{
+    const std::string report = std::string("Floating point error: ") + what +
+                               ".\nAbnormal program termination\n";
+    die(3, report);
+}

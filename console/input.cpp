@@ -1,0 +1,132 @@
+#include "console/input.hpp"
+
+#include "console/arith.hpp"
+#include "console/number.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+namespace {
+
+bool is_space(int b)
+{
+    return b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r';
+}
+
+// Waits until the descriptor has input; false when the time ran out.
+bool wait_readable(int fd, int timeout_ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+        const int n = poll(&p, 1, timeout_ms);
+        if (n >= 0) {
+            return n > 0;
+        }
+        if (errno != EINTR) {
+            return true; // let read() report the problem
+        }
+    }
+}
+
+} // namespace
+
+bool fill(Input& in, std::size_t most, int timeout_ms)
+{
+    if (in.ended) {
+        return false;
+    }
+    // Drop what was read already, so a long stream does not pile up.
+    if (in.pos == in.buf.size() || in.pos > 65536) {
+        in.buf.erase(0, in.pos);
+        in.pos = 0;
+    }
+    if (timeout_ms >= 0 && !wait_readable(in.fd, timeout_ms)) {
+        return false;
+    }
+    char chunk[4096];
+    const std::size_t want = most < sizeof chunk ? most : sizeof chunk;
+    for (;;) {
+        const ssize_t n = read(in.fd, chunk, want);
+        if (n > 0) {
+            in.buf.append(chunk, static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        // A read error (the terminal went away) counts as a lasting end.
+        if (n < 0 || !in.tty) {
+            in.ended = true;
+        }
+        return false;
+    }
+}
+
+int peek_byte(Input& in, std::size_t ahead)
+{
+    while (in.buf.size() - in.pos <= ahead) {
+        if (!fill(in)) {
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(in.buf[in.pos + ahead]);
+}
+
+int take_byte(Input& in)
+{
+    const int b = peek_byte(in);
+    if (b >= 0) {
+        ++in.pos;
+    }
+    return b;
+}
+
+Read read_number(Input& in, double& v)
+{
+    for (;;) {
+        const int b = peek_byte(in);
+        if (b < 0) {
+            return Read::end;
+        }
+        if (!is_space(b)) {
+            break;
+        }
+        ++in.pos;
+    }
+    // A number holds no white space, so the word up to the next white space
+    // (or the end of input) decides where it ends.
+    std::size_t length = 1;
+    while (peek_byte(in, length) >= 0 && !is_space(peek_byte(in, length))) {
+        ++length;
+    }
+    const std::string_view word(in.buf.data() + in.pos, length);
+    const std::size_t used = scan_number(word);
+    if (used == 0) {
+        return Read::none;
+    }
+    const bool stored = convert_number(word.substr(0, used), v);
+    in.pos += used;
+    // Converting raises inexact, underflow or overflow flags that belong to no
+    // computation of the program.
+    fp_clear();
+    return stored ? Read::stored : Read::range;
+}
+
+bool at_separator(Input& in)
+{
+    const int b = peek_byte(in);
+    return b < 0 || is_space(b);
+}
+
+void drop_line(Input& in)
+{
+    for (;;) {
+        const int b = take_byte(in);
+        if (b < 0 || b == '\n') {
+            return;
+        }
+    }
+}

@@ -1,0 +1,41 @@
+// The text console: standard output, the screen, the keyboard and number entry.
+#pragma once
+
+#include "console/input.hpp"
+
+#include <string>
+#include <string_view>
+
+// Sets the console up: call once, first thing in the program.
+void console_open();
+
+// Text goes to standard output unchanged; a line end writes a newline and
+// flushes, and so does every read.
+void write_text(std::string_view text);
+void end_line();
+void write_line(std::string_view text);
+void write_number(double v);
+void flush_output();
+
+// Blanks the screen and homes the cursor; writes nothing into a pipe or file.
+void clrscr();
+
+inline constexpr int key_end = -1;
+
+// Waits for one key without echo and without Enter and returns its code, 0 to
+// 255. A key without a character gives the prefix 0, then its scan code on the
+// next call. key_end when the input has ended. When standard input is not a
+// terminal a key is the next byte of input.
+int getch();
+
+// Number entry on standard input, in the terminal's own line mode.
+Read read_number(double& v);
+bool at_separator();
+void drop_line();
+
+// Puts the terminal back as it was found; safe to call at any time, repeatedly.
+void restore_terminal();
+
+// The one way out on a failure: flushes the output, restores the terminal,
+// writes `message` to the error output and exits with `status`.
+[[noreturn]] void die(int status, std::string_view message);
