@@ -8,6 +8,9 @@
 // and rounded to double only where a value is stored. The multiples of pi are
 // the doubles nearest to the true multiples, and each expression is evaluated
 // in the order written; both fix the last bits of the results.
+//
+// Each function starts from clear exception flags, so that a fault it reports
+// is one of its own operations.
 
 namespace {
 
@@ -28,6 +31,7 @@ ld wide(double x)
 
 void fdp(double f, double r, double& l1, double& c, double& l2)
 {
+    fp_clear();
     l1 = store((3.0L * wide(r)) / (wide(four_pi) * wide(f)));
     c = store(2.0L / ((wide(three_pi) * wide(f)) * wide(r)));
     l2 = store(wide(r) / (wide(four_pi) * wide(f)));
@@ -35,6 +39,7 @@ void fdp(double f, double r, double& l1, double& c, double& l2)
 
 void fgp(double f, double r, double& c1, double& l, double& c2)
 {
+    fp_clear();
     c1 = store(1.0L / ((wide(three_pi) * wide(f)) * wide(r)));
     l = store((3.0L * wide(r)) / (wide(eight_pi) * wide(f)));
     c2 = store(1.0L / ((wide(pi) * wide(f)) * wide(r)));
@@ -44,6 +49,7 @@ void fgp(double f, double r, double& c1, double& l, double& c2)
 // the two equations removes one unknown at a time.
 void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
 {
+    fp_clear();
     l = store((wide(x1) * wide(f1) - wide(x2) * wide(f2)) /
               (((wide(f1) + wide(f2)) * wide(two_pi)) * (wide(f1) - wide(f2))));
     const ld f1_sq = std::pow(wide(f1), 2.0L);
@@ -57,6 +63,7 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
 // the branch needs the susceptance -1/x at each frequency.
 void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
 {
+    fp_clear();
     const double b1 = store(-1.0L / wide(x1));
     const double b2 = store(-1.0L / wide(x2));
     l = store(((wide(f1) + wide(f2)) * (wide(f1) - wide(f2))) /
@@ -73,6 +80,7 @@ void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
 void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, double& c2,
          double& l3, double& c3)
 {
+    fp_clear();
     // The normalised Butterworth values 1.5, 0.75 (as the shunt reactance) and
     // 0.5, from the source to the load.
     const double x1_lo = store(-1.5L * wide(r));

@@ -1,0 +1,309 @@
+#include "calc/elements.hpp"
+#include "console/number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ld = long double;
+using cplx = std::complex<ld>;
+
+// The element values of one design, in the order the element function writes them.
+struct Design {
+    const char* fn;
+    double f1; // the cut-off of fdp and fgp, the lower cut-off of fsp
+    double f2; // the upper cut-off of fsp
+    double r;
+};
+
+std::vector<double> elements(const Design& d)
+{
+    const std::string fn = d.fn;
+    if (fn == "fdp") {
+        std::vector<double> v(3);
+        fdp(d.f1, d.r, v[0], v[1], v[2]);
+        return v;
+    }
+    if (fn == "fgp") {
+        std::vector<double> v(3);
+        fgp(d.f1, d.r, v[0], v[1], v[2]);
+        return v;
+    }
+    std::vector<double> v(6);
+    fsp(d.f1, d.f2, d.r, v[0], v[1], v[2], v[3], v[4], v[5]);
+    return v;
+}
+
+// Which outputs are inductances; the others are capacitances.
+std::vector<bool> inductors(const std::string& fn)
+{
+    if (fn == "fdp") {
+        return {true, false, true};
+    }
+    if (fn == "fgp") {
+        return {false, true, false};
+    }
+    return {true, false, true, false, true, false};
+}
+
+testing::AssertionResult near(ld got, ld want, ld tolerance)
+{
+    if (std::fabs(got - want) <= tolerance) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << got << " is not within " << tolerance << " of " << want;
+}
+
+std::string sci(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9e", v);
+    return text;
+}
+
+std::string hex(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%a", v);
+    return text;
+}
+
+std::string name(const Design& d)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s(%.17g, %.17g, %.17g)", d.fn, d.f1, d.f2, d.r);
+    return text;
+}
+
+TEST(Elements, WorkedExamplesToTenDigits)
+{
+    const struct {
+        Design design;
+        std::vector<std::string> values;
+    } cases[] = {
+        {{"fdp", 1000, 0, 8}, {"1.909859317e-03", "2.652582385e-05", "6.366197724e-04"}},
+        {{"fgp", 3000, 0, 8}, {"4.420970641e-06", "3.183098862e-04", "1.326291192e-05"}},
+        {{"fsp", 500, 4000, 8},
+         {"5.456740906e-04", "2.321009587e-05", "1.671126902e-03", "7.578806814e-06",
+          "1.818913635e-04", "6.963028760e-05"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> got = elements(c.design);
+        ASSERT_EQ(got.size(), c.values.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(sci(got[i]), c.values[i]) << name(c.design) << " output " << i;
+        }
+    }
+}
+
+// Scaling r by 2 scales every reactance by 2, and scaling every frequency by 2
+// halves every element; both hold exactly in binary arithmetic.
+TEST(Elements, ScaleExactlyWithLoadAndFrequency)
+{
+    const Design designs[] = {
+        {"fdp", 1000, 0, 8},       {"fdp", 37.5, 0, 3.3},       {"fgp", 3000, 0, 8},
+        {"fgp", 15000, 0, 2},      {"fsp", 500, 4000, 8},       {"fsp", 1000, 1200, 4},
+        {"fsp", 20, 20000, 16},    {"fsp", 1000, 1000.001, 8},
+    };
+    for (const Design& d : designs) {
+        const std::vector<double> base = elements(d);
+        const std::vector<double> heavier = elements({d.fn, d.f1, d.f2, 2 * d.r});
+        const std::vector<double> higher = elements({d.fn, 2 * d.f1, 2 * d.f2, d.r});
+        const std::vector<bool> is_l = inductors(d.fn);
+        for (std::size_t i = 0; i < base.size(); ++i) {
+            EXPECT_EQ(heavier[i], is_l[i] ? 2 * base[i] : base[i] / 2) << name(d) << " " << i;
+            EXPECT_EQ(higher[i], base[i] / 2) << name(d) << " " << i;
+        }
+    }
+}
+
+// The reference values come from a separate evaluation of the formulas (see
+// tests/tools/make_references.py): the exact bits of 64-bit intermediates, and
+// the display digits of the exact results.
+struct Reference {
+    const char* fn;
+    std::array<double, 3> in;
+    std::vector<double> bits;
+    std::vector<std::string> shown;
+};
+const Reference references[] = {
+#include "reference_cases.inc"
+};
+
+TEST(ElementBits, MatchTheExtendedPrecisionEvaluation)
+{
+    for (const Reference& ref : references) {
+        const Design d{ref.fn, ref.in[0], ref.in[1], ref.in[2]};
+        const std::vector<double> got = elements(d);
+        const std::vector<bool> is_l = inductors(ref.fn);
+        ASSERT_EQ(got.size(), ref.bits.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(hex(got[i]), hex(ref.bits[i])) << name(d) << " output " << i;
+            EXPECT_EQ(format_number(got[i] * (is_l[i] ? 1e3 : 1e6)), ref.shown[i])
+                << name(d) << " output " << i;
+        }
+    }
+}
+
+// Each ladder fed from an ideal source into r, solved as a circuit: a series
+// branch z1, a branch y2 across the line, a series branch z3, then the load.
+struct Ladder {
+    std::function<cplx(ld)> z1, y2, z3;
+};
+
+cplx inductor(ld l, ld w)
+{
+    return {0, w * l};
+}
+cplx capacitor(ld c, ld w)
+{
+    return {0, -1 / (w * c)};
+}
+
+Ladder ladder(const Design& d, const std::vector<double>& v)
+{
+    const std::string fn = d.fn;
+    if (fn == "fdp") {
+        return {[=](ld w) { return inductor(v[0], w); },
+                [=](ld w) { return cplx(0, w * v[1]); },
+                [=](ld w) { return inductor(v[2], w); }};
+    }
+    if (fn == "fgp") {
+        return {[=](ld w) { return capacitor(v[0], w); },
+                [=](ld w) { return cplx(0, -1 / (w * v[1])); },
+                [=](ld w) { return capacitor(v[2], w); }};
+    }
+    return {[=](ld w) { return inductor(v[0], w) + capacitor(v[1], w); },
+            [=](ld w) { return cplx(0, w * v[3] - 1 / (w * v[2])); },
+            [=](ld w) { return inductor(v[4], w) + capacitor(v[5], w); }};
+}
+
+ld gain_db(const Ladder& n, ld r, ld f)
+{
+    const ld w = 2 * std::numbers::pi_v<ld> * f;
+    const cplx tail = n.z3(w) + r;
+    const cplx shunt = 1.0L / (n.y2(w) + 1.0L / tail);
+    const cplx h = shunt / (n.z1(w) + shunt) * (r / tail);
+    return 20 * std::log10(std::abs(h));
+}
+
+// The Butterworth response each section must have: |H|^2 = 1 / (1 + u^6) with
+// u = f / fc (low-pass), fc / f (high-pass), or (f^2 - f1 f2) / (f (f2 - f1)).
+ld butterworth_db(const Design& d, ld f)
+{
+    const std::string fn = d.fn;
+    const ld u = fn == "fdp"   ? f / d.f1
+                 : fn == "fgp" ? d.f1 / f
+                               : (f * f - ld{d.f1} * d.f2) / (f * (ld{d.f2} - d.f1));
+    return -10 * std::log10(1 + std::pow(u, 6.0L));
+}
+
+TEST(Elements, LaddersHaveTheButterworthResponse)
+{
+    const Design designs[] = {
+        {"fdp", 1000, 0, 8},     {"fdp", 20, 0, 2},        {"fdp", 20000, 0, 16},
+        {"fgp", 3000, 0, 8},     {"fgp", 20, 0, 16},       {"fgp", 20000, 0, 2},
+        {"fsp", 500, 4000, 8},   {"fsp", 1000, 1200, 4},   {"fsp", 20, 2000, 16},
+        {"fsp", 200, 20000, 2},
+    };
+    const ld half_power_db = -10 * std::log10(2.0L);
+    for (const Design& d : designs) {
+        const Ladder n = ladder(d, elements(d));
+        const std::string fn = d.fn;
+        // -3.0103 dB at every cut-off.
+        EXPECT_TRUE(near(gain_db(n, d.r, d.f1), half_power_db, 1e-9)) << name(d);
+        if (fn == "fsp") {
+            EXPECT_TRUE(near(gain_db(n, d.r, d.f2), half_power_db, 1e-9)) << name(d);
+            EXPECT_TRUE(near(gain_db(n, d.r, std::sqrt(ld{d.f1} * d.f2)), 0, 1e-9)) << name(d);
+        } else {
+            // 18.129 dB down one octave into the stop band.
+            const ld octave = fn == "fdp" ? 2 * ld{d.f1} : ld{d.f1} / 2;
+            EXPECT_TRUE(near(gain_db(n, d.r, octave), -10 * std::log10(65.0L), 1e-9)) << name(d);
+        }
+        for (ld f = 10; f < 40000; f *= 1.25L) {
+            EXPECT_TRUE(near(gain_db(n, d.r, f), butterworth_db(d, f), 1e-8)) << name(d) << " " << f;
+        }
+    }
+}
+
+// The three band-pass branches resonate at the geometric mean of the cut-offs
+// and have the prescribed reactances at both, also with cut-offs very close
+// together, where the capacitances rest on the difference of two nearly equal
+// squares: 64-bit intermediates keep the conditions to 1e-6 of r, doubles do not.
+TEST(BandPassBits, BranchesMeetTheirReactancesAtCloseCutoffs)
+{
+    const Design designs[] = {{"fsp", 500, 4000, 8}, {"fsp", 1000, 1000.001, 8}};
+    for (const Design& d : designs) {
+        const std::vector<double> v = elements(d);
+        const auto series = [&](std::size_t i, ld f) {
+            const ld w = 2 * std::numbers::pi_v<ld> * f;
+            return w * v[i] - 1 / (w * v[i + 1]);
+        };
+        const auto parallel = [&](ld f) {
+            const ld w = 2 * std::numbers::pi_v<ld> * f;
+            return -1 / (w * v[3] - 1 / (w * v[2]));
+        };
+        const ld r = d.r;
+        const ld tol = 1e-6L * r;
+        EXPECT_TRUE(near(series(0, d.f1), -1.5L * r, tol)) << name(d);
+        EXPECT_TRUE(near(series(0, d.f2), 1.5L * r, tol)) << name(d);
+        EXPECT_TRUE(near(parallel(d.f1), 0.75L * r, tol)) << name(d);
+        EXPECT_TRUE(near(parallel(d.f2), -0.75L * r, tol)) << name(d);
+        EXPECT_TRUE(near(series(4, d.f1), -0.5L * r, tol)) << name(d);
+        EXPECT_TRUE(near(series(4, d.f2), 0.5L * r, tol)) << name(d);
+        const ld centre = std::sqrt(ld{d.f1} * d.f2);
+        for (std::size_t i = 0; i < 6; i += 2) {
+            const ld resonance = 1 / (2 * std::numbers::pi_v<ld> * std::sqrt(ld{v[i]} * v[i + 1]));
+            EXPECT_TRUE(near(resonance / centre, 1, 1e-12)) << name(d) << " branch " << i / 2;
+        }
+    }
+}
+
+// Arithmetic faults end the program with the report and status 3.
+TEST(ElementFault, OverflowDivisionByZeroAndInvalidOperationEndTheProgram)
+{
+    double a = 0;
+    double b = 0;
+    double c = 0;
+    double l[6];
+    // l1 = 3e300 / (4 pi 1e-310) is far beyond the double range.
+    EXPECT_EXIT(fdp(1e-310, 1e300, a, b, c), testing::ExitedWithCode(3),
+                "^Floating point error: Overflow\\.\nAbnormal program termination\n$");
+    EXPECT_EXIT(fgp(1e-310, 1e-10, a, b, c), testing::ExitedWithCode(3),
+                "^Floating point error: Overflow\\.\n");
+    EXPECT_EXIT(lc_rown(500, 4000, 0.0, 1.0, a, b), testing::ExitedWithCode(3),
+                "^Floating point error: Divide by 0\\.\nAbnormal program termination\n$");
+    EXPECT_EXIT(lc_szer(500, 4000, 0.0, 0.0, a, b), testing::ExitedWithCode(3),
+                "^Floating point error: Divide by 0\\.\n");
+    // Equal frequencies and equal reactances: 0 / 0.
+    EXPECT_EXIT(lc_szer(1000, 1000, 1.0, 1.0, a, b), testing::ExitedWithCode(3),
+                "^Floating point error: Domain\\.\nAbnormal program termination\n$");
+    // The smallest load: 1.5 r rounds up, and c1 overflows before the zero
+    // reactance of the last branch can divide by zero.
+    EXPECT_EXIT(fsp(500, 4000, 5e-324, l[0], l[1], l[2], l[3], l[4], l[5]),
+                testing::ExitedWithCode(3), "^Floating point error: Overflow\\.\n");
+}
+
+// Underflow is no fault: a capacitance too small for a double becomes 0. The
+// divisor, some 1e601, exists only in the extended range.
+TEST(ElementBits, UnderflowToZeroIsNoFault)
+{
+    double c1 = -1;
+    double l = -1;
+    double c2 = -1;
+    fgp(1e300, 1e300, c1, l, c2);
+    EXPECT_EQ(c1, 0.0);
+    EXPECT_EQ(c2, 0.0);
+    EXPECT_EQ(sci(l), "1.193662073e-01");
+}
+
+} // namespace

@@ -1,0 +1,114 @@
+#include "console/number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+TEST(ScanNumber, AcceptedEntriesAndWhatIsLeft)
+{
+    const struct {
+        std::string text;
+        std::string number;
+    } cases[] = {
+        {"1000", "1000"},       {"8", "8"},           {"-5", "-5"},
+        {"+4.7", "+4.7"},       {"0", "0"},           {"-0", "-0"},
+        {"0.0", "0.0"},         {"1.", "1."},         {".5", ".5"},
+        {"-.5e1", "-.5e1"},     {"1e3", "1e3"},       {"1E+3", "1E+3"},
+        {"2.5e-3", "2.5e-3"},   {"12abc", "12"},      {"1,5", "1"},
+        {"4.7uF", "4.7"},       {"1.2.3", "1.2"},     {"1e5.5", "1e5"},
+        {"1e5e5", "1e5"},       {"1-2", "1"},
+        {"007", "007"},         {"1 2", "1"},         {"1\n", "1"},
+        {"0x1p3", "0"},         {"1e999", "1e999"},   {"9e-999", "9e-999"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.text.substr(0, scan_number(c.text)), c.number) << "'" << c.text << "'";
+    }
+}
+
+TEST(ScanNumber, RejectedEntries)
+{
+    const char* const cases[] = {
+        "",      "abc", ",5", ".",    "+",    "-",     "+.",   ".e5", "e5", "--1",
+        "1e",    "1e+", "1E-", "1ex", "1.e",  "-1e+x", "inf",  "nan", "Infinity",
+        " 1",    "\n1",
+    };
+    for (const char* text : cases) {
+        EXPECT_EQ(scan_number(text), 0U) << "'" << text << "'";
+    }
+}
+
+TEST(ConvertNumber, ValuesAndRange)
+{
+    const struct {
+        std::string text;
+        bool stored;
+        double value;
+    } cases[] = {
+        {"1000", true, 1000.0},
+        {"4.7", true, 4.7},
+        {"-0", true, -0.0},
+        {"1.", true, 1.0},
+        {".5", true, 0.5},
+        {"1e-999", true, 0.0},
+        {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
+        {"1.7976931348623157e308", true, 1.7976931348623157e308},
+        {"1.7976931348623159e308", false, 0},
+        {"1e999", false, 0},
+        {"1e5000", false, 0},
+        {"1.2e4932", false, 0},
+        {"1e99999999999999999999", false, 0},
+        {"1e-99999999999999999999", true, 0.0},
+        {"0e99999999999999999999", true, 0.0},
+        {"0." + std::string(1000, '0') + "25e1001", true, 2.5},
+        {"1" + std::string(400, '0'), false, 0},
+        {std::string(400, '0') + "3", true, 3.0},
+    };
+    for (const auto& c : cases) {
+        double v = 123.0;
+        EXPECT_EQ(convert_number(c.text, v), c.stored) << c.text;
+        EXPECT_EQ(v, c.stored ? c.value : 123.0) << c.text;
+        EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text;
+    }
+}
+
+// The decimal point is '.' whatever locale the environment names.
+TEST(ConvertNumber, IgnoresTheLocale)
+{
+    const char* const names[] = {"pl_PL.UTF-8", "de_DE.UTF-8", "C.UTF-8"};
+    for (const char* locale : names) {
+        if (std::setlocale(LC_ALL, locale) == nullptr) {
+            continue;
+        }
+        double v = 0;
+        EXPECT_TRUE(convert_number("4.75", v));
+        EXPECT_EQ(v, 4.75) << locale;
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+TEST(FormatNumber, SixSignificantDigitsInGeneralFormat)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.909859, "1.90986"},    {100, "100"},           {0.000123, "0.000123"},
+        {0.00001, "1e-05"},       {1234567, "1.23457e+06"}, {999999.5, "1e+06"},
+        {999999.4, "999999"},     {123456, "123456"},     {0.0001, "0.0001"},
+        {0.00009999995, "0.0001"}, {0.00009999994, "9.99999e-05"},
+        {26.52582385, "26.5258"}, {0.6366197724, "0.63662"}, {1.5, "1.5"},
+        {2.4e305, "2.4e+305"},    {1e-300, "1e-300"},     {4.9406564584124654e-324, "4.94066e-324"},
+        {0.0, "0"},               {-0.0, "0"},            {-2.5, "-2.5"},
+        {1e100, "1e+100"},        {-1234567, "-1.23457e+06"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_number(c.value), c.text) << c.value;
+    }
+}
+
+} // namespace
