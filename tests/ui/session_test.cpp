@@ -1,0 +1,233 @@
+// The program as a script runs it: keys and entries through a pipe, the whole
+// standard output compared with the transcript a user must get.
+
+#include "run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string sp(std::size_t n)
+{
+    return std::string(n, ' ');
+}
+
+const std::string menu =
+    "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.\n"
+    "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej\n"
+    "\n"
+    "\n"
+    "Uzyte symbole:\n"
+    "\n"
+    "  fd - dolna czestotliwosc graniczna filtru (-3dB),\n"
+    "  fg - gorna czestotliwosc graniczna filtru (-3dB),\n"
+    "Robc - rezystancja obciazenia filtru.\n"
+    "\n"
+    "\n"
+    "Obliczenia dla filtru:\n"
+    "\n"
+    "d - dolnoprzepustowego\n"
+    "g - gornoprzepustowego\n"
+    "s - srodkowoprzepustowego\n"
+    "k - koniec programu\n";
+
+const std::string header = "Zadane parametry (dla 0 wyjscie):\n\n";
+const std::string not_a_number = "Musi byc: liczba, np. 4.7\n";
+
+const std::string lowpass_drawing = sp(44) + "-L1- -L2-\n" + sp(48) + "|    |\n" + sp(39) +
+                                    "We =>    C   Robc\n" + sp(48) + "|    |\n\nWynik:\n";
+const std::string highpass_drawing = sp(44) + "-C1- -C2-\n" + sp(48) + "|    |\n" + sp(39) +
+                                     "We =>    L   Robc\n" + sp(48) + "|    |\n\nWynik:\n";
+const std::string bandpass_drawing = sp(44) + "-L1--C1------L3--C3-\n" + sp(52) +
+                                     "|  |        |\n" + sp(39) +
+                                     "We =>       L2 C2       Robc\n" + sp(52) +
+                                     "|  |        |\n\nWynik:\n";
+const std::string footer = "\n" + std::string(73, '=') + "\n\n";
+
+// One result line: the label ends in column 15, the number starts in 16.
+std::string line(const std::string& name, const std::string& value, const std::string& unit)
+{
+    return sp(14 - name.size() - 2) + name + " = " + value + " " + unit + "\n";
+}
+
+std::string lowpass(const std::string& l1, const std::string& c, const std::string& l2)
+{
+    return lowpass_drawing + line("L1", l1, "mH") + line("C", c, "uF") + line("L2", l2, "mH") +
+           footer;
+}
+
+const std::string lowpass_1000_8 = lowpass("1.90986", "26.5258", "0.63662");
+const std::string highpass_3000_8 = highpass_drawing + line("C1", "4.42097", "uF") +
+                                    line("L", "0.31831", "mH") + line("C2", "13.2629", "uF") +
+                                    footer;
+const std::string bandpass_500_4000_8 =
+    bandpass_drawing + line("L1", "0.545674", "mH") + line("C1", "23.2101", "uF") +
+    line("L2", "1.67113", "mH") + line("C2", "7.57881", "uF") + line("L3", "0.181891", "mH") +
+    line("C3", "69.6303", "uF") + footer;
+
+std::string times(const std::string& s, int n)
+{
+    std::string all;
+    for (int i = 0; i < n; ++i) {
+        all += s;
+    }
+    return all;
+}
+
+struct Case {
+    const char* what;
+    std::string input;
+    std::string out;
+};
+
+void check(const Case& c, int status = 0, const std::string& err = "")
+{
+    const Outcome run = run_program(c.input);
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.out, c.out) << c.what;
+    EXPECT_EQ(run.err, err) << c.what;
+    EXPECT_EQ(run.status, status) << c.what;
+}
+
+TEST(Session, MenuKeys)
+{
+    const Case cases[] = {
+        {"k ends at once", "k", menu},
+        {"end of input at the menu ends the program", "", menu},
+        {"only the lower-case letters act", "DGSKk", times(menu, 5)},
+        {"other keys redraw the menu", "x\x1b 3\x03\r\n\t\x7f\x80\xff\x01k", times(menu, 13)},
+        {"the rest of the input after k is not read", "kd1000 8\n", menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
+TEST(Session, OneCycleOfEachSection)
+{
+    const Case cases[] = {
+        {"low-pass", "d1000 8\n0\nk",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " +
+             menu + menu},
+        {"high-pass", "g3000\n8\n0 k",
+         menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header + "fd[Hz] = " +
+             menu + menu},
+        // No blank line between the last entry and the drawing here.
+        {"band-pass", "s500\n4000\n8\n0",
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " + bandpass_500_4000_8 + header +
+             "fd[Hz] = " + menu},
+        {"two cycles, the second below the first", "d1000 8 1000 8 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header +
+             "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu},
+        // The line end after each 0 is a key of its own at the menu.
+        {"every dialog in turn", "d1000 8 0\ng3000 8 0\ns500 4000 8 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " +
+             menu + menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header +
+             "fd[Hz] = " + menu + menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " +
+             bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+        {"numbers in any spelling", "d1e3 +8.0 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " +
+             menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
+TEST(Session, ZeroLeavesFromEveryPrompt)
+{
+    const Case cases[] = {
+        {"0 at the first prompt", "d0", menu + header + "fg[Hz] = " + menu},
+        {"-0, 0.0, 0e5 and 1e-999 are 0", "g-0 s0.0 d0e5 d1e-999",
+         menu + header + "fd[Hz] = " + menu + menu + header + "fd[Hz] = " + menu + menu +
+             header + "fg[Hz] = " + menu + menu + header + "fg[Hz] = " + menu},
+        {"a 0 glued to a key is no 0", "d0k\n0",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
+        {"0 at Robc drops the accepted frequency", "d1000 0",
+         menu + header + "fg[Hz] = Robc[ohm] = " + menu},
+        {"band-pass: 0 at fg, then at Robc", "s1000 0 s1000 2000 0",
+         menu + header + "fd[Hz] = fg[Hz] = " + menu + menu + header +
+             "fd[Hz] = fg[Hz] = Robc[ohm] = " + menu},
+        {"end of input at a prompt leaves as 0 does", "d1000",
+         menu + header + "fg[Hz] = Robc[ohm] = " + menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
+TEST(Session, RejectedEntriesAskTheSamePromptAgain)
+{
+    const Case cases[] = {
+        {"negative values", "d-5 1000 -8 8 0",
+         menu + header + "fg[Hz] = Musi byc: fg>0\nfg[Hz] = Robc[ohm] = Musi byc: Robc>0\n" +
+             "Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu},
+        {"high-pass fd", "g-3000 3000 8 0",
+         menu + header + "fd[Hz] = Musi byc: fd>0\nfd[Hz] = Robc[ohm] = \n" + highpass_3000_8 +
+             header + "fd[Hz] = " + menu},
+        {"band-pass fg at or below fd, and a negative fd", "s-1 500 500 -1 4000 8 0",
+         menu + header + "fd[Hz] = Musi byc: fd>0\nfd[Hz] = fg[Hz] = Musi byc: fg>fd\n" +
+             "fg[Hz] = Musi byc: fg>fd\nfg[Hz] = Robc[ohm] = " + bandpass_500_4000_8 + header +
+             "fd[Hz] = " + menu},
+        {"band-pass Robc", "s500 4000 -8 8 0",
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = Musi byc: Robc>0\nRobc[ohm] = " +
+             bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
+// An entry that is not a whole number is never taken as some other value: the
+// rest of its line is dropped and the same prompt asked again.
+TEST(Session, EntriesThatAreNotNumbers)
+{
+    const std::string bad_lines = "abc\n1,5\n4.7uF\n12abc 5\n1e999\n1e5000\n.\n-\n1e\n0x10\ninf\n";
+    const std::string rejected = times(not_a_number + "fg[Hz] = ", 11);
+    const Case cases[] = {
+        {"at the first prompt", "d" + bad_lines + "1000 8 0",
+         menu + header + "fg[Hz] = " + rejected + "Robc[ohm] = \n" + lowpass_1000_8 + header +
+             "fg[Hz] = " + menu},
+        {"accepted values stay", "s500 4000 8,2\n8 0",
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " + not_a_number + "Robc[ohm] = " +
+             bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+        {"a NUL byte", std::string("d1\0" "00 8\n1000 8 0", 16),
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
+             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+        {"then the input ends", "dabc", menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
+TEST(Session, IgnoresCommandLineArguments)
+{
+    const Outcome run = run_program("k", {"--help", "-v", "x"});
+    EXPECT_EQ(run.out, menu);
+    EXPECT_EQ(run.status, 0);
+}
+
+// An arithmetic fault ends the program at once: what was written stays, the
+// report goes to the error output, and the status is 3.
+TEST(SessionFault, ArithmeticFaultsEndTheProgram)
+{
+    const std::string report = "Floating point error: Overflow.\nAbnormal program termination\n";
+    const Case cases[] = {
+        {"l1 fits a double, its display value does not", "d1e-300 1e6\nk",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_drawing},
+        {"the display value of C overflows after the L1 line", "d1e-200 1e-104\nk",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_drawing + line("L1", "2.38732e+98", "mH")},
+        {"l1 itself overflows", "d1e-310 1e300\nk", menu + header + "fg[Hz] = Robc[ohm] = \n"},
+        {"band-pass with the smallest load", "s500 4000 5e-324\nk",
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = "},
+    };
+    for (const Case& c : cases) {
+        check(c, 3, report);
+    }
+}
+
+} // namespace
