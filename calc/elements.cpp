@@ -54,9 +54,8 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
               (((wide(f1) + wide(f2)) * wide(two_pi)) * (wide(f1) - wide(f2))));
     const ld f1_sq = std::pow(wide(f1), 2.0L);
     const ld f2_sq = std::pow(wide(f2), 2.0L);
-    c = store((f1_sq - f2_sq) /
-              ((wide(x1) * wide(f2) - wide(x2) * wide(f1)) *
-               ((wide(two_pi) * wide(f1)) * wide(f2))));
+    c = store((f1_sq - f2_sq) / ((wide(x1) * wide(f2) - wide(x2) * wide(f1)) *
+                                 ((wide(two_pi) * wide(f1)) * wide(f2))));
 }
 
 // The series solution with L and C, and reactance and susceptance, exchanged:
@@ -66,9 +65,9 @@ void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
     fp_clear();
     const double b1 = store(-1.0L / wide(x1));
     const double b2 = store(-1.0L / wide(x2));
-    l = store(((wide(f1) + wide(f2)) * (wide(f1) - wide(f2))) /
-              ((wide(b1) * wide(f2) - wide(b2) * wide(f1)) *
-               ((wide(two_pi) * wide(f1)) * wide(f2))));
+    l = store(
+        ((wide(f1) + wide(f2)) * (wide(f1) - wide(f2))) /
+        ((wide(b1) * wide(f2) - wide(b2) * wide(f1)) * ((wide(two_pi) * wide(f1)) * wide(f2))));
     const ld f1_sq = std::pow(wide(f1), 2.0L);
     const ld f2_sq = std::pow(wide(f2), 2.0L);
     c = store((wide(b1) * wide(f1) - wide(b2) * wide(f2)) / ((f1_sq - f2_sq) * wide(two_pi)));
@@ -77,8 +76,8 @@ void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
 // The low-pass to band-pass transformation: each branch has at f2 the
 // reactance of the matching low-pass element at its cut-off and at f1 the
 // opposite one, so all three resonate at the geometric mean of f1 and f2.
-void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, double& c2,
-         double& l3, double& c3)
+void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, double& c2, double& l3,
+         double& c3)
 {
     fp_clear();
     // The normalised Butterworth values 1.5, 0.75 (as the shunt reactance) and

@@ -46,7 +46,7 @@ void fp_clear()
 
 void fp_fault(const char* what)
 {
-    const std::string report = std::string("Floating point error: ") + what +
-                               ".\nAbnormal program termination\n";
+    const std::string report =
+        std::string("Floating point error: ") + what + ".\nAbnormal program termination\n";
     die(3, report);
 }

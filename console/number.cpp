@@ -67,9 +67,8 @@ bool convert_number(std::string_view accepted, double& v)
     const std::string text(accepted);
     // The program never changes its locale, so without a locale object plain
     // strtold already works in the C locale.
-    const long double wide = c_locale != locale_t{}
-                                 ? strtold_l(text.c_str(), nullptr, c_locale)
-                                 : std::strtold(text.c_str(), nullptr);
+    const long double wide = c_locale != locale_t{} ? strtold_l(text.c_str(), nullptr, c_locale)
+                                                    : std::strtold(text.c_str(), nullptr);
     if (std::isinf(wide)) {
         return false;
     }

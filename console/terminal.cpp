@@ -183,8 +183,7 @@ int getch()
                 break;
             }
         }
-        const KeyCodes key =
-            key_codes(std::string_view(std_in.buf).substr(std_in.pos, length));
+        const KeyCodes key = key_codes(std::string_view(std_in.buf).substr(std_in.pos, length));
         std_in.pos += length;
         code = key.first;
         pending_code = key.second;

@@ -110,9 +110,9 @@ TEST(Elements, WorkedExamplesToTenDigits)
 TEST(Elements, ScaleExactlyWithLoadAndFrequency)
 {
     const Design designs[] = {
-        {"fdp", 1000, 0, 8},       {"fdp", 37.5, 0, 3.3},       {"fgp", 3000, 0, 8},
-        {"fgp", 15000, 0, 2},      {"fsp", 500, 4000, 8},       {"fsp", 1000, 1200, 4},
-        {"fsp", 20, 20000, 16},    {"fsp", 1000, 1000.001, 8},
+        {"fdp", 1000, 0, 8},    {"fdp", 37.5, 0, 3.3},      {"fgp", 3000, 0, 8},
+        {"fgp", 15000, 0, 2},   {"fsp", 500, 4000, 8},      {"fsp", 1000, 1200, 4},
+        {"fsp", 20, 20000, 16}, {"fsp", 1000, 1000.001, 8},
     };
     for (const Design& d : designs) {
         const std::vector<double> base = elements(d);
@@ -173,8 +173,7 @@ Ladder ladder(const Design& d, const std::vector<double>& v)
 {
     const std::string fn = d.fn;
     if (fn == "fdp") {
-        return {[=](ld w) { return inductor(v[0], w); },
-                [=](ld w) { return cplx(0, w * v[1]); },
+        return {[=](ld w) { return inductor(v[0], w); }, [=](ld w) { return cplx(0, w * v[1]); },
                 [=](ld w) { return inductor(v[2], w); }};
     }
     if (fn == "fgp") {
@@ -210,9 +209,9 @@ ld butterworth_db(const Design& d, ld f)
 TEST(Elements, LaddersHaveTheButterworthResponse)
 {
     const Design designs[] = {
-        {"fdp", 1000, 0, 8},     {"fdp", 20, 0, 2},        {"fdp", 20000, 0, 16},
-        {"fgp", 3000, 0, 8},     {"fgp", 20, 0, 16},       {"fgp", 20000, 0, 2},
-        {"fsp", 500, 4000, 8},   {"fsp", 1000, 1200, 4},   {"fsp", 20, 2000, 16},
+        {"fdp", 1000, 0, 8},    {"fdp", 20, 0, 2},      {"fdp", 20000, 0, 16},
+        {"fgp", 3000, 0, 8},    {"fgp", 20, 0, 16},     {"fgp", 20000, 0, 2},
+        {"fsp", 500, 4000, 8},  {"fsp", 1000, 1200, 4}, {"fsp", 20, 2000, 16},
         {"fsp", 200, 20000, 2},
     };
     const ld half_power_db = -10 * std::log10(2.0L);
@@ -230,7 +229,8 @@ TEST(Elements, LaddersHaveTheButterworthResponse)
             EXPECT_TRUE(near(gain_db(n, d.r, octave), -10 * std::log10(65.0L), 1e-9)) << name(d);
         }
         for (ld f = 10; f < 40000; f *= 1.25L) {
-            EXPECT_TRUE(near(gain_db(n, d.r, f), butterworth_db(d, f), 1e-8)) << name(d) << " " << f;
+            EXPECT_TRUE(near(gain_db(n, d.r, f), butterworth_db(d, f), 1e-8))
+                << name(d) << " " << f;
         }
     }
 }
@@ -295,7 +295,7 @@ TEST(ElementFault, OverflowDivisionByZeroAndInvalidOperationEndTheProgram)
 
 // Underflow is no fault: a capacitance too small for a double becomes 0. The
 // divisor, some 1e601, exists only in the extended range.
-TEST(ElementBits, UnderflowToZeroIsNoFault)
+TEST(ElementBits, UnderflowToZeroPassesSilently)
 {
     double c1 = -1;
     double l = -1;

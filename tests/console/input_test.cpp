@@ -19,8 +19,7 @@ struct PipeInput {
         in.fd = fds[0];
         writer = fds[1];
         if (!data.empty()) {
-            EXPECT_EQ(write(writer, data.data(), data.size()),
-                      static_cast<ssize_t>(data.size()));
+            EXPECT_EQ(write(writer, data.data(), data.size()), static_cast<ssize_t>(data.size()));
         }
     }
     void close_writer()

@@ -26,8 +26,8 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
         dup2(to_child[0], STDIN_FILENO);
         dup2(from_child[1], STDOUT_FILENO);
         dup2(err_child[1], STDERR_FILENO);
-        for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1],
-                             err_child[0], err_child[1]}) {
+        for (const int fd :
+             {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0], err_child[1]}) {
             close(fd);
         }
         std::vector<char*> argv;

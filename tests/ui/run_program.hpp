@@ -8,12 +8,12 @@
 struct Outcome {
     std::string out;
     std::string err;
-    int status = -1;  // exit status, or -1 when a signal ended the program
-    int signal = 0;   // the signal that ended it, if one did
+    int status = -1; // exit status, or -1 when a signal ended the program
+    int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
 };
 
 // `input` is written to the program's standard input, which is then closed;
 // the program is killed if it has not ended after `timeout_ms`.
 Outcome run_program(const std::string& input, const std::vector<std::string>& args = {},
-                int timeout_ms = 10000);
+                    int timeout_ms = 10000);

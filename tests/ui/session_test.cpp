@@ -42,9 +42,8 @@ const std::string lowpass_drawing = sp(44) + "-L1- -L2-\n" + sp(48) + "|    |\n"
 const std::string highpass_drawing = sp(44) + "-C1- -C2-\n" + sp(48) + "|    |\n" + sp(39) +
                                      "We =>    L   Robc\n" + sp(48) + "|    |\n\nWynik:\n";
 const std::string bandpass_drawing = sp(44) + "-L1--C1------L3--C3-\n" + sp(52) +
-                                     "|  |        |\n" + sp(39) +
-                                     "We =>       L2 C2       Robc\n" + sp(52) +
-                                     "|  |        |\n\nWynik:\n";
+                                     "|  |        |\n" + sp(39) + "We =>       L2 C2       Robc\n" +
+                                     sp(52) + "|  |        |\n\nWynik:\n";
 const std::string footer = "\n" + std::string(73, '=') + "\n\n";
 
 // One result line: the label ends in column 15, the number starts in 16.
@@ -63,10 +62,10 @@ const std::string lowpass_1000_8 = lowpass("1.90986", "26.5258", "0.63662");
 const std::string highpass_3000_8 = highpass_drawing + line("C1", "4.42097", "uF") +
                                     line("L", "0.31831", "mH") + line("C2", "13.2629", "uF") +
                                     footer;
-const std::string bandpass_500_4000_8 =
-    bandpass_drawing + line("L1", "0.545674", "mH") + line("C1", "23.2101", "uF") +
-    line("L2", "1.67113", "mH") + line("C2", "7.57881", "uF") + line("L3", "0.181891", "mH") +
-    line("C3", "69.6303", "uF") + footer;
+const std::string bandpass_500_4000_8 = bandpass_drawing + line("L1", "0.545674", "mH") +
+                                        line("C1", "23.2101", "uF") + line("L2", "1.67113", "mH") +
+                                        line("C2", "7.57881", "uF") + line("L3", "0.181891", "mH") +
+                                        line("C3", "69.6303", "uF") + footer;
 
 std::string times(const std::string& s, int n)
 {
@@ -110,11 +109,11 @@ TEST(Session, OneCycleOfEachSection)
 {
     const Case cases[] = {
         {"low-pass", "d1000 8\n0\nk",
-         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " +
-             menu + menu},
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu +
+             menu},
         {"high-pass", "g3000\n8\n0 k",
-         menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header + "fd[Hz] = " +
-             menu + menu},
+         menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header + "fd[Hz] = " + menu +
+             menu},
         // No blank line between the last entry and the drawing here.
         {"band-pass", "s500\n4000\n8\n0",
          menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " + bandpass_500_4000_8 + header +
@@ -124,13 +123,12 @@ TEST(Session, OneCycleOfEachSection)
              "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu},
         // The line end after each 0 is a key of its own at the menu.
         {"every dialog in turn", "d1000 8 0\ng3000 8 0\ns500 4000 8 0",
-         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " +
-             menu + menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header +
-             "fd[Hz] = " + menu + menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " +
-             bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu +
+             menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header +
+             "fd[Hz] = " + menu + menu + header +
+             "fd[Hz] = fg[Hz] = Robc[ohm] = " + bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
         {"numbers in any spelling", "d1e3 +8.0 0",
-         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " +
-             menu},
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu},
     };
     for (const Case& c : cases) {
         check(c);
@@ -142,8 +140,8 @@ TEST(Session, ZeroLeavesFromEveryPrompt)
     const Case cases[] = {
         {"0 at the first prompt", "d0", menu + header + "fg[Hz] = " + menu},
         {"-0, 0.0, 0e5 and 1e-999 are 0", "g-0 s0.0 d0e5 d1e-999",
-         menu + header + "fd[Hz] = " + menu + menu + header + "fd[Hz] = " + menu + menu +
-             header + "fg[Hz] = " + menu + menu + header + "fg[Hz] = " + menu},
+         menu + header + "fd[Hz] = " + menu + menu + header + "fd[Hz] = " + menu + menu + header +
+             "fg[Hz] = " + menu + menu + header + "fg[Hz] = " + menu},
         {"a 0 glued to a key is no 0", "d0k\n0",
          menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
         {"0 at Robc drops the accepted frequency", "d1000 0",
@@ -192,12 +190,16 @@ TEST(Session, EntriesThatAreNotNumbers)
          menu + header + "fg[Hz] = " + rejected + "Robc[ohm] = \n" + lowpass_1000_8 + header +
              "fg[Hz] = " + menu},
         {"accepted values stay", "s500 4000 8,2\n8 0",
-         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " + not_a_number + "Robc[ohm] = " +
-             bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
-        {"a NUL byte", std::string("d1\0" "00 8\n1000 8 0", 16),
-         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
-             lowpass_1000_8 + header + "fg[Hz] = " + menu},
-        {"then the input ends", "dabc", menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = " + not_a_number +
+             "Robc[ohm] = " + bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+        {"a NUL byte",
+         std::string("d1\0"
+                     "00 8\n1000 8 0",
+                     16),
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 +
+             header + "fg[Hz] = " + menu},
+        {"then the input ends", "dabc",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
     };
     for (const Case& c : cases) {
         check(c);
@@ -220,7 +222,8 @@ TEST(SessionFault, ArithmeticFaultsEndTheProgram)
         {"l1 fits a double, its display value does not", "d1e-300 1e6\nk",
          menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_drawing},
         {"the display value of C overflows after the L1 line", "d1e-200 1e-104\nk",
-         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_drawing + line("L1", "2.38732e+98", "mH")},
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_drawing +
+             line("L1", "2.38732e+98", "mH")},
         {"l1 itself overflows", "d1e-310 1e300\nk", menu + header + "fg[Hz] = Robc[ohm] = \n"},
         {"band-pass with the smallest load", "s500 4000 5e-324\nk",
          menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = "},

@@ -1,0 +1,87 @@
+// The program on a terminal: the screen is cleared, keys are not echoed, the
+// terminal's own line mode serves number entry, and the terminal is given back
+// as it was found.
+
+#include "pty_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <string>
+
+namespace {
+
+const std::string clear = "\x1b[H\x1b[2J";
+const std::string last_menu_line = "k - koniec programu\r\n";
+
+// Waits for the menu to be drawn for the n-th time and the key read to begin.
+void await_menu(PtySession& pty, std::size_t n)
+{
+    pty.wait_for(last_menu_line, n);
+    ASSERT_EQ(count(pty.output(), last_menu_line), n) << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_mode(true));
+}
+
+TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
+{
+    PtySession pty;
+    await_menu(pty, 1);
+    // The screen is cleared first: nothing comes before the clear sequence.
+    EXPECT_EQ(pty.output().substr(0, clear.size()), clear);
+    EXPECT_EQ(pty.output().substr(clear.size(), 14), "PROJEKTOWANIE ");
+    // Keys that only redraw the menu: a letter, Ctrl-C, a lone Esc, and a
+    // cursor key whose sequence ends in 'd' (two codes, two redraws).
+    const struct {
+        std::string key;
+        std::size_t redraws;
+    } keys[] = {{"x", 1}, {"\x03", 1}, {"\x1b", 1}, {"\x1b[1;5d", 2}};
+    std::size_t menus = 1;
+    for (const auto& [key, redraws] : keys) {
+        const std::size_t before = pty.output().size();
+        pty.send(key);
+        menus += redraws;
+        await_menu(pty, menus);
+        const std::string drawn = pty.output().substr(before);
+        EXPECT_EQ(drawn.substr(0, clear.size()), clear) << testing::PrintToString(key);
+        EXPECT_EQ(drawn.find("Zadane"), std::string::npos) << testing::PrintToString(key);
+    }
+    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()))
+        << "the key is read in the terminal's raw mode";
+    pty.send("k");
+    const int status = pty.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // 'k' is not echoed, and the menu stays on the screen.
+    const std::string tail = pty.output().substr(pty.output().size() - last_menu_line.size());
+    EXPECT_EQ(tail, last_menu_line);
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
+{
+    PtySession pty;
+    await_menu(pty, 1);
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+    // The terminal echoes the entry, and its own editing keys work: the
+    // backspace (DEL) takes back the mistyped 9.
+    pty.send("10009\x7f\n");
+    ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
+    EXPECT_NE(pty.output().find("fg[Hz] = 10009\b \b\r\nRobc[ohm] = "), std::string::npos)
+        << testing::PrintToString(pty.output());
+    pty.send("8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
+    // Ctrl-D at a prompt leaves the dialog like 0.
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
+    pty.send("\x04");
+    await_menu(pty, 2);
+    pty.send("k");
+    const int status = pty.finish();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+} // namespace
