@@ -1,5 +1,7 @@
 #include "pty_session.hpp"
 
+#include "program.hpp"
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -9,11 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <thread>
-
-#ifndef ZW_PROGRAM
-#error "ZW_PROGRAM must name the program under test"
-#endif
 
 namespace {
 
@@ -28,23 +27,71 @@ int ms_left(Clock::time_point deadline)
 
 } // namespace
 
-PtySession::PtySession()
+namespace {
+
+// The shell's part: run the program as the foreground job in a process group of
+// its own, tell its pid, and end as it ended.
+[[noreturn]] void run_as_job(int report_fd)
 {
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        // Taking the terminal from the background needs SIGTTOU ignored.
+        ::signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        ::signal(SIGTTOU, SIG_DFL);
+        exec_program();
+    }
+    setpgid(job, job);
+    if (write(report_fd, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) {
+        _exit(126);
+    }
+    close(report_fd);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status)) {
+        ::signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
+} // namespace
+
+PtySession::PtySession(bool job_control)
+{
+    int report[2] = {-1, -1};
+    if (job_control && pipe(report) != 0) {
+        return;
+    }
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
-        char program[] = ZW_PROGRAM;
-        char* argv[] = {program, nullptr};
-        execv(program, argv);
-        _exit(127);
+        if (job_control) {
+            close(report[0]);
+            run_as_job(report[1]);
+        }
+        exec_program();
+    }
+    program_ = pid_;
+    if (job_control) {
+        close(report[1]);
+        if (read(report[0], &program_, sizeof program_) != static_cast<ssize_t>(sizeof program_)) {
+            program_ = -1;
+        }
+        close(report[0]);
     }
     tcgetattr(master_, &start_);
 }
 
 PtySession::~PtySession()
 {
+    if (program_ > 0 && program_ != pid_) {
+        kill(program_, SIGKILL);
+    }
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
@@ -117,7 +164,17 @@ void PtySession::send(const std::string& bytes)
 
 void PtySession::signal(int sig)
 {
-    kill(pid_, sig);
+    kill(program_, sig);
+}
+
+char PtySession::state() const
+{
+    std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // pid (name) state ...: the name may hold spaces, the last ')' ends it.
+    const std::size_t end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
 }
 
 int PtySession::finish(int timeout_ms)
@@ -128,6 +185,7 @@ int PtySession::finish(int timeout_ms)
         const pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             pid_ = -1;
+            program_ = -1;
             drain(0);
             return status;
         }

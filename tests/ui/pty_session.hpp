@@ -9,7 +9,10 @@
 
 class PtySession {
   public:
-    PtySession(); // starts the program on a new terminal in its default line mode
+    // Starts the program on a new terminal in its default line mode. With
+    // job_control, a small shell holds the terminal and runs the program as its
+    // foreground job, so that the program can be stopped and continued.
+    explicit PtySession(bool job_control = false);
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -20,7 +23,9 @@ class PtySession {
     // Waits until the terminal is (raw = true) or is not in the key-read mode.
     bool wait_mode(bool raw, int timeout_ms = 5000);
     void send(const std::string& bytes);
-    void signal(int sig);
+    void signal(int sig); // to the program itself, not to the shell
+    // The program's state letter from /proc ('S' waiting, 'T' stopped, ...).
+    char state() const;
     // Waits for the program to end; its wait status, or -1 after a timeout.
     int finish(int timeout_ms = 5000);
 
@@ -32,7 +37,8 @@ class PtySession {
     void drain(int timeout_ms);
 
     int master_ = -1;
-    pid_t pid_ = -1;
+    pid_t pid_ = -1;     // the process on the terminal: the program, or the shell
+    pid_t program_ = -1; // the program
     std::string out_;
     termios start_{};
 };

@@ -1,5 +1,7 @@
 #include "run_program.hpp"
 
+#include "program.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -8,10 +10,6 @@
 
 #include <cerrno>
 #include <chrono>
-
-#ifndef ZW_PROGRAM
-#error "ZW_PROGRAM must name the program under test"
-#endif
 
 Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms)
 {
@@ -30,16 +28,7 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
              {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0], err_child[1]}) {
             close(fd);
         }
-        std::vector<char*> argv;
-        std::string program = ZW_PROGRAM;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (std::string& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
+        exec_program(args);
     }
     close(to_child[0]);
     close(from_child[1]);

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,80 @@ TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
     const int status = pty.finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+} // namespace
+
+namespace {
+
+// Every way the program can end, from the key read (raw mode) and from number
+// entry (line mode): the terminal's settings afterwards equal those before.
+TEST(Terminal, EveryWayOutGivesTheTerminalBack)
+{
+    enum class Where { menu, prompt };
+    struct Way {
+        std::string name;
+        Where where;
+        std::string keys; // sent there, if any
+        int sig;          // sent there, if not 0
+        int exit_status;  // when no signal ends the program
+    };
+    std::vector<Way> ways = {
+        {"k", Where::menu, "k", 0, 0},
+        {"arithmetic fault", Where::prompt, "1e-300 1e6\n", 0, 3},
+    };
+    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+        ways.push_back({strsignal(sig), Where::menu, "", sig, 0});
+        ways.push_back({strsignal(sig), Where::prompt, "", sig, 0});
+    }
+    for (const Way& way : ways) {
+        const std::string what =
+            way.name + (way.where == Where::menu ? " at the menu" : " at a prompt");
+        PtySession pty;
+        await_menu(pty, 1);
+        if (way.where == Where::prompt) {
+            pty.send("d");
+            ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
+            ASSERT_TRUE(pty.wait_mode(false)) << what;
+        }
+        pty.send(way.keys);
+        if (way.sig != 0) {
+            pty.signal(way.sig);
+        }
+        const int status = pty.finish();
+        if (way.sig != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.sig) << what << ": " << status;
+        }
+        else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == way.exit_status)
+                << what << ": " << status;
+        }
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+    }
+}
+
+// Stopped from a job-control shell while the menu waits for a key: line mode
+// while stopped, and the key read works again, without echo, after SIGCONT.
+TEST(Terminal, StopAndContinueAtTheMenu)
+{
+    PtySession pty(true);
+    await_menu(pty, 1);
+    pty.signal(SIGTSTP);
+    for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {
+        pty.wait_for("never written", 1, 10);
+    }
+    ASSERT_EQ(pty.state(), 'T');
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+    pty.signal(SIGCONT);
+    ASSERT_TRUE(pty.wait_mode(true));
+    const std::size_t before = pty.output().size();
+    pty.send("x");
+    await_menu(pty, 2);
+    EXPECT_EQ(pty.output().substr(before, clear.size()), clear);
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 

@@ -1,0 +1,33 @@
+#include "program.hpp"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#ifndef ZW_PROGRAM
+#error "ZW_PROGRAM must name the program under test"
+#endif
+
+void exec_program(const std::vector<std::string>& args)
+{
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    std::vector<std::string> words;
+    if (const char* wrapper = std::getenv("ZW_TEST_WRAPPER")) {
+        std::istringstream split(wrapper);
+        for (std::string w; split >> w;) {
+            words.push_back(w);
+        }
+    }
+    words.emplace_back(ZW_PROGRAM);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}

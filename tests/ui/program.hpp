@@ -1,0 +1,11 @@
+// How the tests start the program under test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Replaces the calling (child) process with the program and `args`. When the
+// environment names a wrapper in ZW_TEST_WRAPPER (for instance
+// "valgrind -q --error-exitcode=99"), the program runs under it. Core dumps
+// are turned off, as some tests end the program with SIGQUIT.
+[[noreturn]] void exec_program(const std::vector<std::string>& args = {});
