@@ -206,6 +206,34 @@ TEST(Session, EntriesThatAreNotNumbers)
     }
 }
 
+// Entries no one would type: no fixed buffer cuts them short, and every digit
+// that matters is kept.
+TEST(Session, LongAndOddEntries)
+{
+    const std::string megabyte(1 << 20, 'x');
+    const std::string at_2_5_hz = lowpass("763.944", "10610.3", "254.648");
+    const Case cases[] = {
+        {"a megabyte of text without a line end, then the input ends", "d" + megabyte,
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
+        {"a megabyte of text, then a design", "d" + megabyte + "\n1000 8 0",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
+             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+        {"a million digits are beyond the range of a double",
+         "d" + std::string(1000000, '1') + "\n1000 8 0",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
+             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+        {"a thousand zeros after the point, made up by the exponent",
+         "d0." + std::string(1000, '0') + "25e1001 8 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + at_2_5_hz + header + "fg[Hz] = " + menu},
+        {"bytes above 127 in an entry", "d1000\xe9 \xff\x80\n1000 8 0",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
+             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
 TEST(Session, IgnoresCommandLineArguments)
 {
     const Outcome run = run_program("k", {"--help", "-v", "x"});
