@@ -1,0 +1,45 @@
+// libFuzzer target for the key decoder: whatever bytes follow an Esc, the key
+// ends within what was read, an open sequence never grows without end, and no
+// sequence decodes to a menu letter.
+
+#include "console/keys.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes =
+        std::string(1, esc_byte) + std::string(reinterpret_cast<const char*>(data), size);
+    const std::size_t length = key_length(bytes);
+    if (length > bytes.size() || (length == 0 && bytes.size() > 16)) {
+        std::abort();
+    }
+    // Unfinished: the reader stops waiting and takes what came as the key.
+    const std::string_view key =
+        std::string_view(bytes).substr(0, length == 0 ? bytes.size() : length);
+    // A complete key measures the same alone; only a sequence broken off by
+    // the byte after it may look unfinished on its own.
+    const std::size_t again = key_length(key);
+    if (length >= 2 && again != length && !(again == 0 && length < bytes.size())) {
+        std::abort();
+    }
+    const KeyCodes codes = key_codes(key);
+    if (key.size() == 1) {
+        if (codes.first != 27 || codes.second != -1) {
+            std::abort();
+        }
+        return 0;
+    }
+    if (codes.first != 0 || codes.second < 0 || codes.second > 255) {
+        std::abort();
+    }
+    for (const int menu_key : {'d', 'g', 's', 'k'}) {
+        if (codes.second == menu_key) {
+            std::abort();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+// libFuzzer target for the number scanner and conversion, checked against
+// references that share nothing with them: a regular expression of the grammar
+// for where the number ends, and strtold for its value.
+
+#include "console/number.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Where the number that begins `text` ends, by the grammar: an optional sign,
+// digits with an optional point (at least one digit), an optional exponent.
+// An "e" right after the mantissa without its digits spoils the number.
+std::size_t grammar_length(const std::string& text)
+{
+    static const std::regex number(R"([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+    std::smatch m;
+    if (!std::regex_search(text, m, number, std::regex_constants::match_continuous)) {
+        return 0;
+    }
+    const auto length = static_cast<std::size_t>(m.length(0));
+    if (!m[3].matched && length < text.size() && (text[length] == 'e' || text[length] == 'E')) {
+        return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::size_t length = scan_number(text);
+    if (length != grammar_length(text)) {
+        std::abort();
+    }
+    if (length == 0) {
+        return 0;
+    }
+    const std::string accepted = text.substr(0, length);
+    double v = 12345.0;
+    const bool stored = convert_number(accepted, v);
+
+    char* end = nullptr;
+    const long double wide = std::strtold(accepted.c_str(), &end);
+    if (end != accepted.c_str() + accepted.size()) {
+        std::abort(); // the accepted text is one number to strtold as well
+    }
+    const double narrow = static_cast<double>(wide);
+    const bool in_range = !std::isinf(wide) && !std::isinf(narrow);
+    if (stored != in_range) {
+        std::abort();
+    }
+    if (stored ? std::memcmp(&v, &narrow, sizeof v) != 0 : v != 12345.0) {
+        std::abort();
+    }
+    if (stored && format_number(v).empty()) {
+        std::abort();
+    }
+    return 0;
+}
