@@ -105,7 +105,6 @@ TEST(Terminal, EveryWayOutGivesTheTerminalBack)
     };
     std::vector<Way> ways = {
         {"k", Where::menu, "k", 0, 0},
-        {"arithmetic fault", Where::prompt, "1e-300 1e6\n", 0, 3},
     };
     for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
         ways.push_back({strsignal(sig), Where::menu, "", sig, 0});
@@ -135,6 +134,24 @@ TEST(Terminal, EveryWayOutGivesTheTerminalBack)
         }
         EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
     }
+}
+
+// The fault exit: the report goes out and the terminal comes back.
+TEST(TerminalFault, AnArithmeticFaultGivesTheTerminalBack)
+{
+    PtySession pty;
+    await_menu(pty, 1);
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+    pty.send("1e-300 1e6\n");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    // The error output is the same terminal here.
+    EXPECT_NE(pty.output().find("Wynik:\r\nFloating point error: Overflow.\r\n"
+                                "Abnormal program termination\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
 // Stopped from a job-control shell while the menu waits for a key: line mode
