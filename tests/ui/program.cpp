@@ -24,6 +24,7 @@ void exec_program(const std::vector<std::string>& args)
     words.emplace_back(ZW_PROGRAM);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) {
         argv.push_back(w.data());
     }

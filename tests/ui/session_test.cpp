@@ -216,18 +216,18 @@ TEST(Session, LongAndOddEntries)
         {"a megabyte of text without a line end, then the input ends", "d" + megabyte,
          menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
         {"a megabyte of text, then a design", "d" + megabyte + "\n1000 8 0",
-         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
-             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 +
+             header + "fg[Hz] = " + menu},
         {"a million digits are beyond the range of a double",
          "d" + std::string(1000000, '1') + "\n1000 8 0",
-         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
-             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 +
+             header + "fg[Hz] = " + menu},
         {"a thousand zeros after the point, made up by the exponent",
          "d0." + std::string(1000, '0') + "25e1001 8 0",
          menu + header + "fg[Hz] = Robc[ohm] = \n" + at_2_5_hz + header + "fg[Hz] = " + menu},
         {"bytes above 127 in an entry", "d1000\xe9 \xff\x80\n1000 8 0",
-         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" +
-             lowpass_1000_8 + header + "fg[Hz] = " + menu},
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 +
+             header + "fg[Hz] = " + menu},
     };
     for (const Case& c : cases) {
         check(c);

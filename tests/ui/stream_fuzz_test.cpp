@@ -79,12 +79,12 @@ class Streams {
             return "k";
         }
         if (kind <= 60) {
-            return one_of({"abc", "1,5", "4.7uF", ".", "-", "+", "1e", "1e+", "0x10", "inf",
-                           "nan", "12abc", "--1", "e5", ".e5", "1.2.3"});
+            return one_of({"abc", "1,5", "4.7uF", ".", "-", "+", "1e", "1e+", "0x10", "inf", "nan",
+                           "12abc", "--1", "e5", ".e5", "1.2.3"});
         }
         if (kind <= 68) {
-            return one_of({"\x1b[A", "\x1b[1;5d", "\x1bOP", "\x1b", "\x1b[", "\x1b[[A",
-                           "\x1b[24~", "\x1bk", "\x1b\x1b", "\x1b[99999999999999999999~"});
+            return one_of({"\x1b[A", "\x1b[1;5d", "\x1bOP", "\x1b", "\x1b[", "\x1b[[A", "\x1b[24~",
+                           "\x1bk", "\x1b\x1b", "\x1b[99999999999999999999~"});
         }
         if (kind <= 76) {
             return std::string(1, static_cast<char>(pick(0, 31)));
@@ -114,8 +114,7 @@ std::string printable(const std::string& s)
         const auto b = static_cast<unsigned char>(ch);
         if (b >= 32 && b < 127 && ch != '\\') {
             out += ch;
-        }
-        else {
+        } else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02x", b);
             out += hex;

@@ -126,9 +126,9 @@ TEST(Terminal, EveryWayOutGivesTheTerminalBack)
         }
         const int status = pty.finish();
         if (way.sig != 0) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.sig) << what << ": " << status;
-        }
-        else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.sig)
+                << what << ": " << status;
+        } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == way.exit_status)
                 << what << ": " << status;
         }

@@ -23,10 +23,10 @@ namespace {
 constexpr int skipped = 77;
 
 struct Design {
-    char key;      // the menu key of the section
-    double f1;     // the cut-off, or the lower cut-off of a band-pass section
-    double f2;     // the upper cut-off of a band-pass section
-    double r;      // the load
+    char key;  // the menu key of the section
+    double f1; // the cut-off, or the lower cut-off of a band-pass section
+    double f2; // the upper cut-off of a band-pass section
+    double r;  // the load
 };
 
 bool on_path(const std::string& program)
@@ -35,7 +35,9 @@ bool on_path(const std::string& program)
     std::stringstream dirs(path != nullptr ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) {
+        dir += '/';
+        dir += program;
+        if (dir.size() > program.size() + 1 && access(dir.c_str(), X_OK) == 0) {
             return true;
         }
     }
