@@ -53,10 +53,20 @@ class Streams {
     {
         switch (pick(0, 6)) {
         case 0: return std::to_string(pick(1, 30000));
-        case 1: return digits(pick(1, 5)) + "." + digits(pick(0, 4));
-        case 2:
-            return one_of({"", "-", "+"}) + digits(pick(1, 3)) + one_of({"e", "E"}) +
-                   one_of({"", "-", "+"}) + std::to_string(pick(0, 340));
+        // The parts are drawn one statement at a time: the order in which the
+        // operands of + are evaluated differs between compilers, and the
+        // streams must not.
+        case 1: {
+            std::string n = digits(pick(1, 5)) + ".";
+            return n + digits(pick(0, 4));
+        }
+        case 2: {
+            std::string n = one_of({"", "-", "+"});
+            n += digits(pick(1, 3));
+            n += one_of({"e", "E"});
+            n += one_of({"", "-", "+"});
+            return n + std::to_string(pick(0, 340));
+        }
         case 3:
             return one_of({"1e-300", "1e300", "5e-324", "1.7976931348623157e308", "1e-310",
                            "1e-200", "1e-104", "4.9e-324", "2.2250738585072014e-308"});
@@ -94,12 +104,12 @@ class Streams {
         }
         if (kind <= 84) {
             // Long runs; at the menu each byte is a key and redraws it.
-            return std::string(static_cast<std::size_t>(pick(1, 3000)),
-                               one_of({"x", "9", "0", "."})[0]);
+            const auto length = static_cast<std::size_t>(pick(1, 3000));
+            return std::string(length, one_of({"x", "9", "0", "."})[0]);
         }
         if (kind <= 86) {
-            return "0." + std::string(static_cast<std::size_t>(pick(1, 3000)), '0') + "25e" +
-                   std::to_string(pick(0, 3100));
+            std::string n = "0." + std::string(static_cast<std::size_t>(pick(1, 3000)), '0');
+            return n + "25e" + std::to_string(pick(0, 3100));
         }
         return one_of({"D", "G", "S", "K", "x", "q", "1", " ", "\n"});
     }
