@@ -52,8 +52,10 @@ void enter_raw()
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(std_in.fd, TCSANOW, &raw) == 0) {
-        in_raw = 1;
+    // Marked first: a signal that comes while the mode changes still restores.
+    in_raw = 1;
+    if (tcsetattr(std_in.fd, TCSANOW, &raw) != 0) {
+        in_raw = 0;
     }
 }
 
