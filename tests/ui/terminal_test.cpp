@@ -26,10 +26,18 @@ void await_menu(PtySession& pty, std::size_t n)
     ASSERT_TRUE(pty.wait_mode(true));
 }
 
+// Opens the low-pass dialog and waits for its first prompt, in line mode.
+void await_lowpass_prompt(PtySession& pty)
+{
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+}
+
 TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
 {
     PtySession pty;
-    await_menu(pty, 1);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     // The screen is cleared first: nothing comes before the clear sequence.
     EXPECT_EQ(pty.output().substr(0, clear.size()), clear);
     EXPECT_EQ(pty.output().substr(clear.size(), 14), "PROJEKTOWANIE ");
@@ -44,7 +52,7 @@ TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
         const std::size_t before = pty.output().size();
         pty.send(key);
         menus += redraws;
-        await_menu(pty, menus);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, menus));
         const std::string drawn = pty.output().substr(before);
         EXPECT_EQ(drawn.substr(0, clear.size()), clear) << testing::PrintToString(key);
         EXPECT_EQ(drawn.find("Zadane"), std::string::npos) << testing::PrintToString(key);
@@ -64,10 +72,8 @@ TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
 TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
 {
     PtySession pty;
-    await_menu(pty, 1);
-    pty.send("d");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
-    ASSERT_TRUE(pty.wait_mode(false));
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
     // The terminal echoes the entry, and its own editing keys work: the
     // backspace (DEL) takes back the mistyped 9.
     pty.send("10009\x7f\n");
@@ -79,7 +85,7 @@ TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
     // Ctrl-D at a prompt leaves the dialog like 0.
     ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
     pty.send("\x04");
-    await_menu(pty, 2);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
     pty.send("k");
     const int status = pty.finish();
     ASSERT_TRUE(WIFEXITED(status));
@@ -114,11 +120,9 @@ TEST(Terminal, EveryWayOutGivesTheTerminalBack)
         const std::string what =
             way.name + (way.where == Where::menu ? " at the menu" : " at a prompt");
         PtySession pty;
-        await_menu(pty, 1);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
         if (way.where == Where::prompt) {
-            pty.send("d");
-            ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
-            ASSERT_TRUE(pty.wait_mode(false)) << what;
+            ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
         }
         pty.send(way.keys);
         if (way.sig != 0) {
@@ -140,10 +144,8 @@ TEST(Terminal, EveryWayOutGivesTheTerminalBack)
 TEST(TerminalFault, AnArithmeticFaultGivesTheTerminalBack)
 {
     PtySession pty;
-    await_menu(pty, 1);
-    pty.send("d");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
-    ASSERT_TRUE(pty.wait_mode(false));
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
     pty.send("1e-300 1e6\n");
     const int status = pty.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
@@ -159,7 +161,7 @@ TEST(TerminalFault, AnArithmeticFaultGivesTheTerminalBack)
 TEST(Terminal, StopAndContinueAtTheMenu)
 {
     PtySession pty(true);
-    await_menu(pty, 1);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     pty.signal(SIGTSTP);
     for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {
         pty.wait_for("never written", 1, 10);
@@ -170,7 +172,7 @@ TEST(Terminal, StopAndContinueAtTheMenu)
     ASSERT_TRUE(pty.wait_mode(true));
     const std::size_t before = pty.output().size();
     pty.send("x");
-    await_menu(pty, 2);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
     EXPECT_EQ(pty.output().substr(before, clear.size()), clear);
     pty.send("k");
     const int status = pty.finish();
