@@ -21,6 +21,8 @@ constexpr double two_pi = 6.283185307179586;
 constexpr double three_pi = 9.42477796076938;
 constexpr double four_pi = 12.566370614359172;
 constexpr double eight_pi = 25.132741228718345;
+static_assert(two_pi == 2 * pi && three_pi == 3 * pi && four_pi == 4 * pi && eight_pi == 8 * pi,
+              "each multiple of pi is the double pi times the factor, rounded to double");
 
 ld wide(double x)
 {

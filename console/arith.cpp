@@ -3,7 +3,6 @@
 #include "console/terminal.hpp"
 
 #include <cfenv>
-#include <unistd.h>
 
 #include <string>
 

@@ -1,6 +1,5 @@
 #include "console/input.hpp"
 
-#include "console/arith.hpp"
 #include "console/number.hpp"
 
 #include <poll.h>
@@ -109,9 +108,6 @@ Read read_number(Input& in, double& v)
     }
     const bool stored = convert_number(word.substr(0, used), v);
     in.pos += used;
-    // Converting raises inexact, underflow or overflow flags that belong to no
-    // computation of the program.
-    fp_clear();
     return stored ? Read::stored : Read::range;
 }
 
