@@ -45,6 +45,7 @@ bool read_all(int fd, std::string& text)
 // test's own (the input "xxk", or the output collected).
 Ended run_with(int in_fd, int out_fd)
 {
+    keep_standard_fds_open();
     int in[2];
     int out[2];
     int err[2];

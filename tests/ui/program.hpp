@@ -9,3 +9,7 @@
 // "valgrind -q --error-exitcode=99"), the program runs under it. Core dumps
 // are turned off, as some tests end the program with SIGQUIT.
 [[noreturn]] void exec_program(const std::vector<std::string>& args = {});
+
+// Opens /dev/null on any of descriptors 0 to 2 that is closed (a test run with
+// no standard input), so that no pipe of a test can take their place.
+void keep_standard_fds_open();

@@ -13,6 +13,7 @@
 
 Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms)
 {
+    keep_standard_fds_open();
     int to_child[2];
     int from_child[2];
     int err_child[2];
