@@ -69,6 +69,23 @@ TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
+// Keys typed ahead are neither lost nor echoed when the mode changes between
+// them: x redraws the menu once, then d opens the low-pass dialog.
+TEST(Terminal, KeysTypedAheadAreTakenInOrder)
+{
+    PtySession pty;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    // The first screen: the clear sequence and the menu.
+    const std::string menu_screen = pty.output();
+    pty.send("xd");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    EXPECT_EQ(pty.output(), menu_screen + menu_screen + clear +
+                                "Zadane parametry (dla 0 wyjscie):\r\n\r\nfg[Hz] = ");
+    EXPECT_EQ(count(pty.output(), last_menu_line), 2U);
+    pty.send("0\nk");
+    EXPECT_EQ(pty.finish(), 0);
+}
+
 TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
 {
     PtySession pty;
