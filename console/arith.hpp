@@ -10,12 +10,5 @@ double store(long double x);
 // The product v * factor rounded once to double, checked like store().
 double scaled(double v, double factor);
 
-// Ends the program if a fault flag is raised; clears all flags.
-void fp_check();
-
-// Clears all flags, for code whose own exceptions are expected (number input).
+// Clears all flags; a computation starts here, so the faults it reports are its own.
 void fp_clear();
-
-// The two-line report on the error output and exit status 3. `what` is
-// "Domain", "Divide by 0" or "Overflow".
-[[noreturn]] void fp_fault(const char* what);

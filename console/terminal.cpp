@@ -43,6 +43,31 @@ bool write_all(int fd, std::string_view data)
     return true;
 }
 
+// Puts the terminal back as it was found; safe at any time, repeatedly, and in
+// a signal handler. Nothing can be done if it fails: it is already the way out.
+void restore_terminal()
+{
+    if (in_raw != 0) {
+        tcsetattr(std_in.fd, TCSANOW, &saved_mode);
+        in_raw = 0;
+    }
+}
+
+// Writes out what is buffered; a standard output that fails ends the program.
+void flush_output()
+{
+    if (out_buf.empty()) {
+        return;
+    }
+    const bool ok = write_all(STDOUT_FILENO, out_buf);
+    const int error = errno;
+    out_buf.clear();
+    if (!ok) {
+        die(1, std::string("zwrotnica: blad zapisu na standardowe wyjscie: ") +
+                   std::strerror(error) + "\n");
+    }
+}
+
 // Key reads only: no canonical lines, no echo, no signals from Ctrl-C and
 // friends, no flow control, Enter as carriage return.
 void enter_raw()
@@ -134,20 +159,6 @@ void write_number(double v)
     write_text(format_number(v));
 }
 
-void flush_output()
-{
-    if (out_buf.empty()) {
-        return;
-    }
-    const bool ok = write_all(STDOUT_FILENO, out_buf);
-    const int error = errno;
-    out_buf.clear();
-    if (!ok) {
-        die(1, std::string("zwrotnica: blad zapisu na standardowe wyjscie: ") +
-                   std::strerror(error) + "\n");
-    }
-}
-
 void clrscr()
 {
     if (isatty(STDOUT_FILENO) != 0) {
@@ -210,15 +221,6 @@ bool at_separator()
 void drop_line()
 {
     drop_line(std_in);
-}
-
-void restore_terminal()
-{
-    // Nothing can be done if this fails: it is already the way out.
-    if (in_raw != 0) {
-        tcsetattr(std_in.fd, TCSANOW, &saved_mode);
-        in_raw = 0;
-    }
 }
 
 void die(int status, std::string_view message)

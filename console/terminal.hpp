@@ -15,7 +15,6 @@ void write_text(std::string_view text);
 void end_line();
 void write_line(std::string_view text);
 void write_number(double v);
-void flush_output();
 
 // Blanks the screen and homes the cursor; writes nothing into a pipe or file.
 void clrscr();
@@ -32,9 +31,6 @@ int getch();
 Read read_number(double& v);
 bool at_separator();
 void drop_line();
-
-// Puts the terminal back as it was found; safe to call at any time, repeatedly.
-void restore_terminal();
 
 // The one way out on a failure: flushes the output, restores the terminal,
 // writes `message` to the error output and exits with `status`.

@@ -11,7 +11,8 @@
 #include <cerrno>
 #include <chrono>
 
-Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms)
+Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
+                    Redirect redirect)
 {
     keep_standard_fds_open();
     int to_child[2];
@@ -22,12 +23,14 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(to_child[0], STDIN_FILENO);
-        dup2(from_child[1], STDOUT_FILENO);
+        dup2(redirect.in >= 0 ? redirect.in : to_child[0], STDIN_FILENO);
+        dup2(redirect.out >= 0 ? redirect.out : from_child[1], STDOUT_FILENO);
         dup2(err_child[1], STDERR_FILENO);
-        for (const int fd :
-             {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0], err_child[1]}) {
-            close(fd);
+        for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0],
+                             err_child[1], redirect.in, redirect.out}) {
+            if (fd > STDERR_FILENO) {
+                close(fd);
+            }
         }
         exec_program(args);
     }

@@ -13,7 +13,13 @@ struct Outcome {
     bool timed_out = false;
 };
 
+// Descriptors to give the program in place of the pipes, when not -1.
+struct Redirect {
+    int in = -1;
+    int out = -1;
+};
+
 // `input` is written to the program's standard input, which is then closed;
 // the program is killed if it has not ended after `timeout_ms`.
 Outcome run_program(const std::string& input, const std::vector<std::string>& args = {},
-                    int timeout_ms = 10000);
+                    int timeout_ms = 10000, Redirect redirect = {});
