@@ -1,20 +1,20 @@
 #include "calc/elements.hpp"
 
+#include "calc/extended.hpp"
 #include "console/arith.hpp"
 
-#include <cmath>
-
-// Every intermediate is held in long double (the 64-bit significand on x86-64)
-// and rounded to double only where a value is stored. The multiples of pi are
-// the doubles nearest to the true multiples, and each expression is evaluated
-// in the order written; both fix the last bits of the results.
+// Every intermediate is held in the extended format (a 64-bit significand, in
+// software, so the same on every processor) and rounded to double only where a
+// value is stored. The multiples of pi are the doubles nearest to the true
+// multiples, and each expression is evaluated in the order written; both fix
+// the last bits of the results.
 //
 // Each function starts from clear exception flags, so that a fault it reports
 // is one of its own operations.
 
 namespace {
 
-using ld = long double;
+using ld = extended;
 
 constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
@@ -26,7 +26,7 @@ static_assert(two_pi == 2 * pi && three_pi == 3 * pi && four_pi == 4 * pi && eig
 
 ld wide(double x)
 {
-    return static_cast<ld>(x);
+    return extended::from_double(x);
 }
 
 } // namespace
@@ -34,17 +34,17 @@ ld wide(double x)
 void fdp(double f, double r, double& l1, double& c, double& l2)
 {
     fp_clear();
-    l1 = store((3.0L * wide(r)) / (wide(four_pi) * wide(f)));
-    c = store(2.0L / ((wide(three_pi) * wide(f)) * wide(r)));
+    l1 = store((wide(3.0) * wide(r)) / (wide(four_pi) * wide(f)));
+    c = store(wide(2.0) / ((wide(three_pi) * wide(f)) * wide(r)));
     l2 = store(wide(r) / (wide(four_pi) * wide(f)));
 }
 
 void fgp(double f, double r, double& c1, double& l, double& c2)
 {
     fp_clear();
-    c1 = store(1.0L / ((wide(three_pi) * wide(f)) * wide(r)));
-    l = store((3.0L * wide(r)) / (wide(eight_pi) * wide(f)));
-    c2 = store(1.0L / ((wide(pi) * wide(f)) * wide(r)));
+    c1 = store(wide(1.0) / ((wide(three_pi) * wide(f)) * wide(r)));
+    l = store((wide(3.0) * wide(r)) / (wide(eight_pi) * wide(f)));
+    c2 = store(wide(1.0) / ((wide(pi) * wide(f)) * wide(r)));
 }
 
 // From X = wL - 1/(wC) at both frequencies: w x = w^2 L - 1/C, and subtracting
@@ -54,8 +54,8 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
     fp_clear();
     l = store((wide(x1) * wide(f1) - wide(x2) * wide(f2)) /
               (((wide(f1) + wide(f2)) * wide(two_pi)) * (wide(f1) - wide(f2))));
-    const ld f1_sq = std::pow(wide(f1), 2.0L);
-    const ld f2_sq = std::pow(wide(f2), 2.0L);
+    const ld f1_sq = square(wide(f1));
+    const ld f2_sq = square(wide(f2));
     c = store((f1_sq - f2_sq) / ((wide(x1) * wide(f2) - wide(x2) * wide(f1)) *
                                  ((wide(two_pi) * wide(f1)) * wide(f2))));
 }
@@ -65,13 +65,13 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
 void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
 {
     fp_clear();
-    const double b1 = store(-1.0L / wide(x1));
-    const double b2 = store(-1.0L / wide(x2));
+    const double b1 = store(wide(-1.0) / wide(x1));
+    const double b2 = store(wide(-1.0) / wide(x2));
     l = store(
         ((wide(f1) + wide(f2)) * (wide(f1) - wide(f2))) /
         ((wide(b1) * wide(f2) - wide(b2) * wide(f1)) * ((wide(two_pi) * wide(f1)) * wide(f2))));
-    const ld f1_sq = std::pow(wide(f1), 2.0L);
-    const ld f2_sq = std::pow(wide(f2), 2.0L);
+    const ld f1_sq = square(wide(f1));
+    const ld f2_sq = square(wide(f2));
     c = store((wide(b1) * wide(f1) - wide(b2) * wide(f2)) / ((f1_sq - f2_sq) * wide(two_pi)));
 }
 
@@ -84,13 +84,13 @@ void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, dou
     fp_clear();
     // The normalised Butterworth values 1.5, 0.75 (as the shunt reactance) and
     // 0.5, from the source to the load.
-    const double x1_lo = store(-1.5L * wide(r));
-    const double x1_hi = store(1.5L * wide(r));
+    const double x1_lo = store(wide(-1.5) * wide(r));
+    const double x1_hi = store(wide(1.5) * wide(r));
     lc_szer(f1, f2, x1_lo, x1_hi, l1, c1);
-    const double x2_lo = store(0.75L * wide(r));
-    const double x2_hi = store(-0.75L * wide(r));
+    const double x2_lo = store(wide(0.75) * wide(r));
+    const double x2_hi = store(wide(-0.75) * wide(r));
     lc_rown(f1, f2, x2_lo, x2_hi, l2, c2);
-    const double x3_lo = store(-0.5L * wide(r));
-    const double x3_hi = store(0.5L * wide(r));
+    const double x3_lo = store(wide(-0.5) * wide(r));
+    const double x3_hi = store(wide(0.5) * wide(r));
     lc_szer(f1, f2, x3_lo, x3_hi, l3, c3);
 }

@@ -37,9 +37,9 @@ void fp_check()
 // These functions live in their own translation unit on purpose: the compiler
 // cannot move the arithmetic of a caller past the flag test inside them.
 
-double store(long double x)
+double store(const extended& x)
 {
-    volatile double stored = static_cast<double>(x);
+    volatile double stored = to_double(x);
     fp_check();
     return stored;
 }

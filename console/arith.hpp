@@ -3,9 +3,11 @@
 // ends the program. Underflow and rounding pass silently.
 #pragma once
 
+#include "calc/extended.hpp"
+
 // Rounds an extended-precision result to double, then ends the program if the
 // arithmetic since the last check raised a fault.
-double store(long double x);
+double store(const extended& x);
 
 // The product v * factor rounded once to double, checked like store().
 double scaled(double v, double factor);
