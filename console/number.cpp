@@ -1,10 +1,9 @@
 #include "console/number.hpp"
 
-#include <locale.h>
+#include "console/decimal.hpp"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -59,20 +58,9 @@ std::size_t scan_number(std::string_view text)
 
 bool convert_number(std::string_view accepted, double& v)
 {
-    // The text has already passed scan_number, so strtold only converts: it sees
-    // no hexadecimal, "inf" or "nan", and the C locale fixes the decimal point.
-    // It rounds the full decimal value once to the extended format; the value is
-    // then rounded to double.
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-    const std::string text(accepted);
-    // The program never changes its locale, so without a locale object plain
-    // strtold already works in the C locale.
-    const long double wide = c_locale != locale_t{} ? strtold_l(text.c_str(), nullptr, c_locale)
-                                                    : std::strtold(text.c_str(), nullptr);
-    if (std::isinf(wide)) {
-        return false;
-    }
-    const double narrow = static_cast<double>(wide);
+    // The full decimal value is rounded once to the extended format, then to
+    // double; no locale is involved.
+    const double narrow = to_double(decimal_to_extended(accepted));
     if (std::isinf(narrow)) {
         return false;
     }
