@@ -33,15 +33,23 @@ else()
   install(FILES ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-# The changelog's latest entry names the version being packaged.
+# The changelog's latest entry and the manual page's footer name the version
+# being built.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog zw_changelog_top LIMIT_COUNT 1)
 if(NOT zw_changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog: the latest entry is not for version "
     "${PROJECT_VERSION}: ${zw_changelog_top}")
 endif()
+file(STRINGS ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1 zw_man_os REGEX "^\\.Os")
+if(NOT zw_man_os STREQUAL ".Os ${PROJECT_NAME} ${PROJECT_VERSION}")
+  message(FATAL_ERROR "docs/zwrotnica.1: the .Os line is not for version "
+    "${PROJECT_VERSION}: ${zw_man_os}")
+endif()
 
 # The Debian copyright file, in the machine-readable format, made from LICENSE
 # so that the two cannot differ.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
+  ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE zw_license)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" zw_notice "${zw_license}")
 set(zw_holder "${CMAKE_MATCH_1}")
