@@ -1,11 +1,8 @@
 #include "console/input.hpp"
 
 #include "console/number.hpp"
+#include "console/platform.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 namespace {
@@ -13,21 +10,6 @@ namespace {
 bool is_space(int b)
 {
     return b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r';
-}
-
-// Waits until the descriptor has input; false when the time ran out.
-bool wait_readable(int fd, int timeout_ms)
-{
-    pollfd p{fd, POLLIN, 0};
-    for (;;) {
-        const int n = poll(&p, 1, timeout_ms);
-        if (n >= 0) {
-            return n > 0;
-        }
-        if (errno != EINTR) {
-            return true; // let read() report the problem
-        }
-    }
 }
 
 } // namespace
@@ -42,26 +24,23 @@ bool fill(Input& in, std::size_t most, int timeout_ms)
         in.buf.erase(0, in.pos);
         in.pos = 0;
     }
-    if (timeout_ms >= 0 && !wait_readable(in.fd, timeout_ms)) {
-        return false;
-    }
     char chunk[4096];
     const std::size_t want = most < sizeof chunk ? most : sizeof chunk;
-    for (;;) {
-        const ssize_t n = read(in.fd, chunk, want);
-        if (n > 0) {
-            in.buf.append(chunk, static_cast<std::size_t>(n));
-            return true;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        // A read error (the terminal went away) counts as a lasting end.
-        if (n < 0 || !in.tty) {
+    std::size_t got = 0;
+    switch (read_source(in, chunk, want, timeout_ms, got)) {
+    case SourceRead::data: in.buf.append(chunk, got); return true;
+    case SourceRead::end:
+        if (!in.tty) {
             in.ended = true;
         }
         return false;
+    case SourceRead::failed:
+        // A read error (the terminal went away) counts as a lasting end.
+        in.ended = true;
+        return false;
+    case SourceRead::timeout: break;
     }
+    return false;
 }
 
 int peek_byte(Input& in, std::size_t ahead)

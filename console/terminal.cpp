@@ -3,14 +3,11 @@
 #include "console/arith.hpp"
 #include "console/keys.hpp"
 #include "console/number.hpp"
+#include "console/platform.hpp"
 
-#include <signal.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -22,35 +19,11 @@ Input std_in;
 std::string out_buf;
 int pending_code = -1; // second code of a key without a character
 
-termios saved_mode{};
-bool mode_saved = false;
-volatile sig_atomic_t in_raw = 0;
+} // namespace
 
-const int handled_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP};
-
-bool write_all(int fd, std::string_view data)
+Input& console_input()
 {
-    while (!data.empty()) {
-        const ssize_t n = write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Puts the terminal back as it was found; safe at any time, repeatedly, and in
-// a signal handler. Nothing can be done if it fails: it is already the way out.
-void restore_terminal()
-{
-    if (in_raw != 0) {
-        tcsetattr(std_in.fd, TCSANOW, &saved_mode);
-        in_raw = 0;
-    }
+    return std_in;
 }
 
 // Writes out what is buffered; a standard output that fails ends the program.
@@ -59,81 +32,35 @@ void flush_output()
     if (out_buf.empty()) {
         return;
     }
-    const bool ok = write_all(STDOUT_FILENO, out_buf);
-    const int error = errno;
+    std::string why;
+    const bool ok = write_output(out_buf, why);
     out_buf.clear();
     if (!ok) {
-        die(1, std::string("zwrotnica: blad zapisu na standardowe wyjscie: ") +
-                   std::strerror(error) + "\n");
+        die(1, "zwrotnica: blad zapisu na standardowe wyjscie: " + why + "\n");
     }
 }
 
-// Key reads only: no canonical lines, no echo, no signals from Ctrl-C and
-// friends, no flow control, Enter as carriage return.
-void enter_raw()
+KeyCodes take_key_sequence(Input& in)
 {
-    termios raw = saved_mode;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    // Marked first: a signal that comes while the mode changes still restores.
-    in_raw = 1;
-    if (tcsetattr(std_in.fd, TCSANOW, &raw) != 0) {
-        in_raw = 0;
-    }
-}
-
-void on_signal(int sig)
-{
-    const int saved_errno = errno;
-    const bool was_raw = in_raw != 0;
-    restore_terminal();
-    signal(sig, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    // Only a stop comes back here, after SIGCONT: take up the key read again.
-    struct sigaction again {};
-    again.sa_handler = on_signal;
-    sigemptyset(&again.sa_mask);
-    sigaction(sig, &again, nullptr);
-    if (was_raw) {
-        enter_raw();
-    }
-    errno = saved_errno;
-}
-
-void install_handlers()
-{
-    for (const int sig : handled_signals) {
-        struct sigaction old {};
-        sigaction(sig, nullptr, &old);
-        if (old.sa_handler == SIG_IGN) {
-            continue; // started with the signal ignored (nohup): keep it so
+    std::size_t length = 0;
+    for (;;) {
+        length = key_length(std::string_view(in.buf).substr(in.pos));
+        if (length > 0) {
+            break;
         }
-        struct sigaction sa {};
-        sa.sa_handler = on_signal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(sig, &sa, nullptr);
+        if (!fill(in, 1, sequence_gap_ms)) {
+            length = in.buf.size() - in.pos; // it ends with what came
+            break;
+        }
     }
+    const KeyCodes key = key_codes(std::string_view(in.buf).substr(in.pos, length));
+    in.pos += length;
+    return key;
 }
-
-} // namespace
 
 void console_open()
 {
-    std_in.fd = STDIN_FILENO;
-    std_in.tty = isatty(STDIN_FILENO) != 0;
-    // A closed reader of our output is reported by write(), not by a signal.
-    signal(SIGPIPE, SIG_IGN);
-    if (std_in.tty && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
-        mode_saved = true;
-        std::atexit(restore_terminal);
-        install_handlers();
-    }
+    platform_open(std_in);
     fp_clear();
 }
 
@@ -144,7 +71,7 @@ void write_text(std::string_view text)
 
 void end_line()
 {
-    out_buf.push_back('\n');
+    out_buf.append(platform_line_end());
     flush_output();
 }
 
@@ -161,9 +88,7 @@ void write_number(double v)
 
 void clrscr()
 {
-    if (isatty(STDOUT_FILENO) != 0) {
-        write_text("\x1b[H\x1b[2J");
-    }
+    platform_clrscr();
 }
 
 int getch()
@@ -174,42 +99,21 @@ int getch()
         return code;
     }
     flush_output();
-    if (!std_in.tty || !mode_saved) {
+    if (!keys_from_console()) {
         return take_byte(std_in);
     }
-    // Raw mode only for this one key; one byte per read, so that keys typed
-    // ahead wait in the terminal in order.
-    enter_raw();
-    int code = -1;
-    if (std_in.pos < std_in.buf.size() || fill(std_in, 1)) {
-        code = static_cast<unsigned char>(std_in.buf[std_in.pos]);
+    const KeyCodes key = read_console_key();
+    if (key.first < 0) {
+        return key_end;
     }
-    if (code == esc_byte) {
-        std::size_t length = 0;
-        for (;;) {
-            length = key_length(std::string_view(std_in.buf).substr(std_in.pos));
-            if (length > 0) {
-                break;
-            }
-            if (!fill(std_in, 1, sequence_gap_ms)) {
-                length = std_in.buf.size() - std_in.pos; // it ends with what came
-                break;
-            }
-        }
-        const KeyCodes key = key_codes(std::string_view(std_in.buf).substr(std_in.pos, length));
-        std_in.pos += length;
-        code = key.first;
-        pending_code = key.second;
-    } else if (code >= 0) {
-        ++std_in.pos;
-    }
-    restore_terminal();
-    return code;
+    pending_code = key.second;
+    return key.first;
 }
 
 Read read_number(double& v)
 {
     flush_output();
+    enter_line_mode();
     return read_number(std_in, v);
 }
 
@@ -228,8 +132,9 @@ void die(int status, std::string_view message)
     // Whatever the screen was meant to show goes out before the report.
     const std::string rest = std::move(out_buf);
     out_buf.clear();
-    write_all(STDOUT_FILENO, rest);
-    restore_terminal();
-    write_all(STDERR_FILENO, message);
-    _exit(status);
+    std::string why;
+    write_output(rest, why);
+    restore_console();
+    write_error(message);
+    std::_Exit(status);
 }
