@@ -222,7 +222,7 @@ TEST(Session, RejectedEntriesAskTheSamePromptAgain)
             out += d.prompts[i];
         }
         input += "0";
-        out += d.report + header + d.prompts[0] + menu;
+        out.append(d.report).append(header).append(d.prompts[0]).append(menu);
         check({c.what, input, out});
     }
 }

@@ -129,9 +129,9 @@ TEST(Terminal, EachDialogClearsTheScreenOnEntry)
         const std::size_t prompts = count(pty.output(), prompt);
         pty.send(key);
         ASSERT_TRUE(pty.wait_for(prompt, prompts + 1)) << key;
-        EXPECT_EQ(pty.output().substr(before),
-                  clear + "Zadane parametry (dla 0 wyjscie):\r\n\r\n" + prompt)
-            << key;
+        std::string screen = clear;
+        screen.append("Zadane parametry (dla 0 wyjscie):\r\n\r\n").append(prompt);
+        EXPECT_EQ(pty.output().substr(before), screen) << key;
         ASSERT_TRUE(pty.wait_mode(false)) << key;
         // The line end after the 0 stays for the menu: one more redraw.
         pty.send("0\n");
