@@ -229,6 +229,7 @@ TEST(Terminal, KeySequencesAreToldApartByTiming)
         std::size_t redraws;
         bool opens_dialog;
     } cases[] = {
+        {"\x1b[", 5, "A", 2, false}, // Up; cut in two, three redraws
         {"\x1b[1;5", 5, "d", 2, false},
         {"\x1b[", 5, "1;5d", 2, false},
         {"\x1b", 300, "d", 1, true},
@@ -255,6 +256,8 @@ TEST(Terminal, KeySequencesAreToldApartByTiming)
         const int status = pty.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
         EXPECT_EQ(pty.output().find("Zadane") != std::string::npos, c.opens_dialog) << what;
+        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws + (c.opens_dialog ? 2 : 0))
+            << what;
     }
 }
 
