@@ -68,6 +68,27 @@ bool smaller(const extended& a, const extended& b)
     return a.exp != b.exp ? a.exp < b.exp : a.sig < b.sig;
 }
 
+extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
+{
+    if (exp > max_exp) {
+        raise_overflow();
+        return extended::infinity(negative);
+    }
+    if (exp < min_exp) {
+        // The x87 format goes on with subnormals here. Nothing computed from
+        // doubles comes near (the smallest intermediate of the element
+        // formulas is about 2^-4300), and the number reader turns anything
+        // this small into a zero of the same sign, as the hardware does.
+        return zero_value(negative);
+    }
+    extended r;
+    r.k = extended::kind::finite;
+    r.negative = negative;
+    r.exp = static_cast<std::int32_t>(exp);
+    r.sig = sig;
+    return r;
+}
+
 } // namespace
 
 extended extended::infinity(bool negative)
@@ -99,7 +120,12 @@ extended extended::from_double(double x)
         // Zero or subnormal: fraction * 2^-1074, normalised by round().
         return fraction == 0 ? zero_value(negative) : round(negative, fraction, -1074);
     }
-    return round(negative, fraction | (std::uint64_t{1} << 52), field - 1075);
+    extended r;
+    r.k = kind::finite;
+    r.negative = negative;
+    r.exp = static_cast<std::int32_t>(field - 1023);
+    r.sig = (fraction | (std::uint64_t{1} << 52)) << 11;
+    return r;
 }
 
 // The value n * 2^e has the bit length p; the 64 bits from the top are kept
@@ -113,39 +139,26 @@ extended extended::round(bool negative, u128 n, std::int64_t e, bool sticky)
         e -= 1;
     }
     const int p = bit_length(n) - 1;
-    extended r;
-    r.k = kind::finite;
-    r.negative = negative;
     std::int64_t exp = e + p;
+    std::uint64_t sig = 0;
     if (p > 63) {
         const int shift = p - 63;
-        u128 kept = n >> shift;
-        const u128 rest = n & ((u128{1} << shift) - 1);
-        const u128 half = u128{1} << (shift - 1);
+        auto kept = static_cast<std::uint64_t>(n >> shift);
+        // The dropped bits, moved to the top: half is then the top bit alone.
+        const u128 rest = n << (128 - shift);
+        const u128 half = u128{1} << 127;
         if (rest > half || (rest == half && (kept & 1) != 0)) {
             ++kept;
+            if (kept == 0) {
+                kept = std::uint64_t{1} << 63;
+                ++exp;
+            }
         }
-        if ((kept >> 64) != 0) {
-            kept >>= 1;
-            ++exp;
-        }
-        r.sig = static_cast<std::uint64_t>(kept);
+        sig = kept;
     } else {
-        r.sig = static_cast<std::uint64_t>(n << (63 - p));
+        sig = static_cast<std::uint64_t>(n << (63 - p));
     }
-    if (exp > max_exp) {
-        raise_overflow();
-        return infinity(negative);
-    }
-    if (exp < min_exp) {
-        // The x87 format goes on with subnormals here. Nothing computed from
-        // doubles comes near (the smallest intermediate of the element
-        // formulas is about 2^-4300), and the number reader turns anything
-        // this small into a zero of the same sign, as the hardware does.
-        return zero_value(negative);
-    }
-    r.exp = static_cast<std::int32_t>(exp);
-    return r;
+    return finish(negative, exp, sig);
 }
 
 // Exact sum of the aligned significands, then one rounding. The larger
@@ -219,8 +232,28 @@ extended operator*(const extended& a, const extended& b)
     if (a.k == kind::zero || b.k == kind::zero) {
         return zero_value(negative);
     }
-    return extended::round(negative, u128{a.sig} * b.sig,
-                           std::int64_t{a.exp} + std::int64_t{b.exp} - 126);
+    // The product is 2^126 or more: its top 64 bits are either the high half,
+    // or, below 2^127, the high half and the top bit of the low half. The rest
+    // decides as in extended::round, half being the top bit of a 64-bit word.
+    const u128 product = u128{a.sig} * b.sig;
+    auto kept = static_cast<std::uint64_t>(product >> 64);
+    auto rest = static_cast<std::uint64_t>(product);
+    std::int64_t exp = std::int64_t{a.exp} + std::int64_t{b.exp};
+    if ((kept >> 63) == 0) {
+        kept = (kept << 1) | (rest >> 63);
+        rest <<= 1;
+    } else {
+        ++exp;
+    }
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    if (rest > half || (rest == half && (kept & 1) != 0)) {
+        ++kept;
+        if (kept == 0) {
+            kept = half;
+            ++exp;
+        }
+    }
+    return finish(negative, exp, kept);
 }
 
 extended square(const extended& x)
