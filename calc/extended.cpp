@@ -307,14 +307,10 @@ double to_double(const extended& x)
     using kind = extended::kind;
     const std::uint64_t sign = x.negative ? std::uint64_t{1} << 63 : 0;
     switch (x.k) {
-    case kind::zero:
-        return std::bit_cast<double>(sign);
-    case kind::inf:
-        return std::bit_cast<double>(sign | 0x7FF0000000000000);
-    case kind::nan:
-        return std::numeric_limits<double>::quiet_NaN();
-    case kind::finite:
-        break;
+    case kind::zero: return std::bit_cast<double>(sign);
+    case kind::inf: return std::bit_cast<double>(sign | 0x7FF0000000000000);
+    case kind::nan: return std::numeric_limits<double>::quiet_NaN();
+    case kind::finite: break;
     }
     if (x.exp > 1023) {
         raise_overflow();

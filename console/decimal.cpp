@@ -93,7 +93,8 @@ bool shift_right(big& v, std::int64_t bits)
     for (std::size_t i = 0; i < limbs && i < v.size(); ++i) {
         lost = lost || v[i] != 0;
     }
-    v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(limbs < v.size() ? limbs : v.size()));
+    v.erase(v.begin(),
+            v.begin() + static_cast<std::ptrdiff_t>(limbs < v.size() ? limbs : v.size()));
     if (b != 0 && !v.empty()) {
         lost = lost || (v[0] & ((std::uint32_t{1} << b) - 1)) != 0;
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -154,10 +155,7 @@ struct digit_run {
     std::string_view frac_part;
     std::int64_t exp10 = 0; // the written exponent, clamped
 
-    std::size_t size() const
-    {
-        return int_part.size() + frac_part.size();
-    }
+    std::size_t size() const { return int_part.size() + frac_part.size(); }
     char operator[](std::size_t i) const
     {
         return i < int_part.size() ? int_part[i] : frac_part[i - int_part.size()];

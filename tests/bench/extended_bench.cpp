@@ -51,7 +51,7 @@ void lc_rown_hw(double f1, double f2, double x1, double x2, double& l, double& c
     const double b1 = checked(-1.0L / x1);
     const double b2 = checked(-1.0L / x2);
     l = checked(((ld{f1} + f2) * (ld{f1} - f2)) /
-                            ((ld{b1} * f2 - ld{b2} * f1) * ((two_pi * f1) * f2)));
+                ((ld{b1} * f2 - ld{b2} * f1) * ((two_pi * f1) * f2)));
     const ld f1_sq = std::pow(ld{f1}, 2.0L);
     const ld f2_sq = std::pow(ld{f2}, 2.0L);
     c = checked((ld{b1} * f1 - ld{b2} * f2) / ((f1_sq - f2_sq) * two_pi));

@@ -47,7 +47,8 @@ bool same(const extended& a, const extended& b)
     if (a.k == extended::kind::nan) {
         return true;
     }
-    return a.negative == b.negative && (a.k != extended::kind::finite || (a.exp == b.exp && a.sig == b.sig));
+    return a.negative == b.negative &&
+           (a.k != extended::kind::finite || (a.exp == b.exp && a.sig == b.sig));
 }
 
 // Results that hold on every processor: ties to even, the carry out of the
@@ -56,8 +57,8 @@ TEST(Extended, RoundsToNearestTiesToEven)
 {
     const std::uint64_t top = std::uint64_t{1} << 63;
     const extended one = extended::from_double(1.0);
-    const extended half_ulp = finite(false, -64, top);      // 2^-64
-    const extended quarter_ulp = finite(false, -65, top);   // 2^-65
+    const extended half_ulp = finite(false, -64, top);                    // 2^-64
+    const extended quarter_ulp = finite(false, -65, top);                 // 2^-65
     const extended three_quarters = finite(false, -64, top | (top >> 1)); // 1.5 * 2^-64
     const extended all_ones = finite(false, 0, ~std::uint64_t{0});
     const struct {
@@ -66,29 +67,32 @@ TEST(Extended, RoundsToNearestTiesToEven)
         extended want;
     } cases[] = {
         {"1 + 2^-64, a tie, stays at the even 1", one + half_ulp, one},
-        {"(1 + 2^-63) + 2^-64, a tie, goes up to the even neighbour", finite(false, 0, top + 1) + half_ulp,
-         finite(false, 0, top + 2)},
+        {"(1 + 2^-63) + 2^-64, a tie, goes up to the even neighbour",
+         finite(false, 0, top + 1) + half_ulp, finite(false, 0, top + 2)},
         {"1 + 2^-65 is below half", one + quarter_ulp, one},
         {"1 + 1.5 * 2^-64 is above half", one + three_quarters, finite(false, 0, top + 1)},
-        {"1 + (2^-64 + 2^-127): the bit far below breaks the tie", one + finite(false, -64, top + 1),
-         finite(false, 0, top + 1)},
+        {"1 + (2^-64 + 2^-127): the bit far below breaks the tie",
+         one + finite(false, -64, top + 1), finite(false, 0, top + 1)},
         {"1 - 2^-200 rounds back to 1", one - finite(false, -200, top), one},
-        {"(2 - 2^-63) + 2^-64 carries into the exponent", all_ones + half_ulp, finite(false, 1, top)},
+        {"(2 - 2^-63) + 2^-64 carries into the exponent", all_ones + half_ulp,
+         finite(false, 1, top)},
         {"x - x is +0", one - one, extended::from_integer(0)},
         {"-0 + -0 is -0", extended::from_integer(0, true) + extended::from_integer(0, true),
          extended::from_integer(0, true)},
         {"(2^64 - 1)^2 = 2^128 - 2^65 + 1 keeps its top 64 bits", all_ones * all_ones,
          finite(false, 1, ~std::uint64_t{1})},
         {"1 / 3", one / extended::from_integer(3), finite(false, -2, 0xAAAAAAAAAAAAAAABULL)},
-        {"2 / 3", extended::from_integer(2) / extended::from_integer(3), finite(false, -1, 0xAAAAAAAAAAAAAAABULL)},
+        {"2 / 3", extended::from_integer(2) / extended::from_integer(3),
+         finite(false, -1, 0xAAAAAAAAAAAAAAABULL)},
         {"-1 / 3 keeps the sign", extended::from_integer(1, true) / extended::from_integer(3),
          finite(true, -2, 0xAAAAAAAAAAAAAAABULL)},
         {"square(3)", square(extended::from_integer(3)), extended::from_integer(9)},
-        {"the smallest subnormal double widens exactly", extended::from_double(4.9406564584124654e-324),
-         finite(false, -1074, top)},
+        {"the smallest subnormal double widens exactly",
+         extended::from_double(4.9406564584124654e-324), finite(false, -1074, top)},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(same(c.got, c.want)) << c.what << ": " << show(c.got) << ", not " << show(c.want);
+        EXPECT_TRUE(same(c.got, c.want))
+            << c.what << ": " << show(c.got) << ", not " << show(c.want);
     }
 }
 
@@ -103,13 +107,15 @@ TEST(Extended, RoundsToDoubleWithSubnormalsAndOverflow)
         double want;
     } cases[] = {
         {"1 + 2^-53, a tie, to the even 1", finite(false, 0, top | 0x400), 1.0},
-        {"1 + 3 * 2^-53, a tie, up to the even 1 + 2^-51", finite(false, 0, top | 0xC00), 1.0 + 0x1p-51},
+        {"1 + 3 * 2^-53, a tie, up to the even 1 + 2^-51", finite(false, 0, top | 0xC00),
+         1.0 + 0x1p-51},
         {"just above the tie", finite(false, 0, top | 0x401), 1.0 + 0x1p-52},
         {"a carry into the exponent", finite(false, 0, ~std::uint64_t{0}), 2.0},
         {"the largest double", extended::from_double(max), max},
-        {"below half an ulp above the largest double", finite(false, 1023, ~std::uint64_t{0} - 0x400), max},
-        {"half an ulp above the largest double overflows", finite(false, 1023, ~std::uint64_t{0} - 0x3FF),
-         inf},
+        {"below half an ulp above the largest double",
+         finite(false, 1023, ~std::uint64_t{0} - 0x400), max},
+        {"half an ulp above the largest double overflows",
+         finite(false, 1023, ~std::uint64_t{0} - 0x3FF), inf},
         {"2^-1074", finite(false, -1074, top), 0x1p-1074},
         {"2^-1075, a tie, to the even 0", finite(false, -1075, top), 0.0},
         {"just above 2^-1075", finite(false, -1075, top + 1), 0x1p-1074},
@@ -148,8 +154,8 @@ TEST(ExtendedFault, OperationsRaiseTheFlagsOfTheHardware)
         {"1 / 0", [&] { return to_double(one / zero); }, FE_DIVBYZERO},
         {"inf / 0 is exact", [&] { return to_double(inf / zero); }, 0},
         {"1 / inf is exact", [&] { return to_double(one / inf); }, 0},
-        {"2^16383 * 2 leaves the format", [&] { return to_double(huge * extended::from_integer(2)); },
-         FE_OVERFLOW},
+        {"2^16383 * 2 leaves the format",
+         [&] { return to_double(huge * extended::from_integer(2)); }, FE_OVERFLOW},
         {"2^16383 as a double", [&] { return to_double(huge); }, FE_OVERFLOW},
         {"2^-16000 as a double underflows silently", [&] { return to_double(tiny); }, 0},
         {"an infinity as a double is exact", [&] { return to_double(inf); }, 0},
@@ -174,8 +180,7 @@ long double to_hardware(const extended& x)
     std::uint64_t sig = 0;
     unsigned top = x.negative ? 0x8000 : 0;
     switch (x.k) {
-    case extended::kind::zero:
-        break;
+    case extended::kind::zero: break;
     case extended::kind::finite:
         sig = x.sig;
         top |= static_cast<unsigned>(x.exp + 16383);
@@ -238,40 +243,26 @@ std::size_t case_count()
 // with significands that are random, sparse (a few bits set at either end) or
 // all ones, so that sums and differences land on ties and carries.
 class Operands {
-public:
+  public:
     explicit Operands(std::uint64_t seed) : rng_(seed) {}
 
-    std::uint64_t bits()
-    {
-        return rng_();
-    }
+    std::uint64_t bits() { return rng_(); }
 
     std::uint64_t significand()
     {
         const std::uint64_t top = std::uint64_t{1} << 63;
         switch (rng_() % 6) {
-        case 0:
-            return top | (std::uint64_t{1} << (rng_() % 63));
-        case 1:
-            return top | (rng_() & 0xFF);
-        case 2:
-            return ~std::uint64_t{0} - (rng_() & 0xFF);
-        case 3:
-            return top | (rng_() << 40);
-        default:
-            return top | rng_();
+        case 0: return top | (std::uint64_t{1} << (rng_() % 63));
+        case 1: return top | (rng_() & 0xFF);
+        case 2: return ~std::uint64_t{0} - (rng_() & 0xFF);
+        case 3: return top | (rng_() << 40);
+        default: return top | rng_();
         }
     }
 
-    extended value(std::int32_t exp)
-    {
-        return finite((rng_() & 1) != 0, exp, significand());
-    }
+    extended value(std::int32_t exp) { return finite((rng_() & 1) != 0, exp, significand()); }
 
-    extended any()
-    {
-        return value(static_cast<std::int32_t>(rng_() % 8600) - 4400);
-    }
+    extended any() { return value(static_cast<std::int32_t>(rng_() % 8600) - 4400); }
 
     // A second operand near the first in exponent, so that the two meet in
     // sums (shifts of 0 to 140 bits) and in products of ordinary size.
@@ -280,7 +271,7 @@ public:
         return value(a.exp - static_cast<std::int32_t>(rng_() % 141) + 70);
     }
 
-private:
+  private:
     std::mt19937_64 rng_;
 };
 
@@ -305,15 +296,14 @@ template <typename Op> Outcome hardware(Op op)
 }
 
 testing::AssertionResult agree(const Outcome& soft, const Outcome& hard, const char* op,
-                              const extended& a, const extended& b)
+                               const extended& a, const extended& b)
 {
     if (same(soft.value, hard.value) && soft.flags == hard.flags) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << show(a) << " " << op << " " << show(b) << ": "
-                                       << show(soft.value) << " flags " << soft.flags
-                                       << ", the hardware " << show(hard.value) << " flags "
-                                       << hard.flags;
+    return testing::AssertionFailure()
+           << show(a) << " " << op << " " << show(b) << ": " << show(soft.value) << " flags "
+           << soft.flags << ", the hardware " << show(hard.value) << " flags " << hard.flags;
 }
 
 // a * b with the low half of the exact product 2^63 + delta (delta small,
@@ -400,7 +390,7 @@ TEST(ExtendedX87, ArithmeticMatchesTheHardwareBitForBit)
         return agree(soft, hard, name, a, b);
     };
     std::size_t failures = 0;
-    const auto expect = [&](testing::AssertionResult r) {
+    const auto expect = [&](const testing::AssertionResult& r) {
         if (!r && ++failures <= 10) {
             ADD_FAILURE() << r.message();
         }
@@ -424,8 +414,12 @@ TEST(ExtendedX87, ArithmeticMatchesTheHardwareBitForBit)
     }
     // Zeros, infinities and NaN with each other and with finite values.
     const extended specials[] = {
-        extended::from_integer(0),       extended::from_integer(0, true), extended::infinity(false),
-        extended::infinity(true),        extended::from_double(std::nan("")), gen.any(),
+        extended::from_integer(0),
+        extended::from_integer(0, true),
+        extended::infinity(false),
+        extended::infinity(true),
+        extended::from_double(std::nan("")),
+        gen.any(),
         finite(false, 16383, ~std::uint64_t{0}),
     };
     for (const extended& a : specials) {
