@@ -125,7 +125,11 @@ std::string exact_decimal(std::uint64_t high, std::uint64_t low, int e)
     while (c.size() > 1 && c.back() == 0) {
         c.pop_back();
     }
-    multiply(c, e >= 0 ? 2 : 5, e >= 0 ? e : -e);
+    // By 2^29 or 5^13 at a time, the largest powers below 2^31.
+    const int n = e >= 0 ? e : -e;
+    const int step = e >= 0 ? 29 : 13;
+    multiply(c, e >= 0 ? 536870912 : 1220703125, n / step);
+    multiply(c, e >= 0 ? 2 : 5, n % step);
     std::string text = std::to_string(c.back());
     for (std::size_t i = c.size() - 1; i-- > 0;) {
         const std::string part = std::to_string(c[i]);
