@@ -54,7 +54,9 @@ TEST(Terminal, ControlKeysAtTheMenuOnlyRedrawIt)
 {
     const Key keys[] = {
         {"Ctrl-D", "\x04"}, {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}, {"Ctrl-Z", "\x1a"}};
-    PtySession pty(true);
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     std::size_t menus = 1;
     for (const Key& key : keys) {
@@ -93,7 +95,9 @@ TEST(Terminal, SignalKeysAtAPromptEndTheProgram)
 // Ctrl-Z at a prompt stops the program; continued, it takes the entry up again.
 TEST(Terminal, CtrlZAtAPromptStopAndContinue)
 {
-    PtySession pty(true);
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
     pty.send("\x1a");
