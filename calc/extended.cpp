@@ -11,6 +11,13 @@ using u128 = extended_wide;
 constexpr std::int64_t max_exp = 16383;
 constexpr std::int64_t min_exp = -16382;
 
+extended nan_value()
+{
+    extended r;
+    r.k = extended::kind::nan;
+    return r;
+}
+
 // The flags come from real double operations, so that the fault checks see
 // them exactly as they would after the same operation in hardware. volatile
 // keeps the compiler from folding them away.
@@ -19,9 +26,7 @@ extended invalid()
     volatile double zero = 0.0;
     volatile double nan = zero / zero;
     static_cast<void>(nan);
-    extended r;
-    r.k = extended::kind::nan;
-    return r;
+    return nan_value();
 }
 
 extended divide_by_zero(bool negative)
@@ -39,12 +44,6 @@ void raise_overflow()
     static_cast<void>(inf);
 }
 
-extended nan_value()
-{
-    extended r;
-    r.k = extended::kind::nan;
-    return r;
-}
 
 extended zero_value(bool negative)
 {
@@ -76,9 +75,9 @@ extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
     }
     if (exp < min_exp) {
         // The x87 format goes on with subnormals here. Nothing computed from
-        // doubles comes near (the smallest intermediate of the element
-        // formulas is about 2^-4300), and the number reader turns anything
-        // this small into a zero of the same sign, as the hardware does.
+        // doubles comes near: every intermediate of the element formulas is
+        // made of at most seven doubles, so it lies within 2^-7600 to 2^7600,
+        // and the number reader turns anything below 10^-325 into a zero.
         return zero_value(negative);
     }
     extended r;
