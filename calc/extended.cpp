@@ -44,7 +44,6 @@ void raise_overflow()
     static_cast<void>(inf);
 }
 
-
 extended zero_value(bool negative)
 {
     extended r;
