@@ -12,13 +12,13 @@
 #error "ZW_PROGRAM must name the program under test"
 #endif
 
-void exec_program(const std::vector<std::string>& args)
+void exec_program(const std::vector<std::string>& args, sigpipe pipe)
 {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     // The tests ignore SIGPIPE for their own writes; the program starts as a
     // shell would start it, with the default action.
-    signal(SIGPIPE, SIG_DFL);
+    signal(SIGPIPE, pipe == sigpipe::ignored ? SIG_IGN : SIG_DFL);
     std::vector<std::string> words;
     if (const char* wrapper = std::getenv("ZW_TEST_WRAPPER")) {
         std::istringstream split(wrapper);

@@ -8,8 +8,11 @@
 // environment names a wrapper in ZW_TEST_WRAPPER (for instance
 // "valgrind -q --error-exitcode=99"), the program runs under it. Core dumps
 // are turned off, as some tests end the program with SIGQUIT. SIGPIPE is at
-// its default action, whatever the test does with it.
-[[noreturn]] void exec_program(const std::vector<std::string>& args = {});
+// its default action, whatever the test does with it, unless `sigpipe` says
+// to start the program with it ignored.
+enum class sigpipe { default_action, ignored };
+[[noreturn]] void exec_program(const std::vector<std::string>& args = {},
+                               sigpipe pipe = sigpipe::default_action);
 
 // Opens /dev/null on any of descriptors 0 to 2 that is closed (a test run with
 // no standard input), so that no pipe of a test can take their place.

@@ -2,6 +2,7 @@
 // menu and the terminal's own signals at a prompt; a dumb terminal gets no
 // screen codes; a reader that goes away ends the program quietly, by SIGPIPE.
 
+#include "program.hpp"
 #include "pty_session.hpp"
 #include "run_program.hpp"
 
@@ -279,9 +280,7 @@ TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
         close(out);
         close(err[0]);
         close(err[1]);
-        signal(SIGPIPE, SIG_IGN);
-        execl(ZW_PROGRAM, ZW_PROGRAM, static_cast<char*>(nullptr));
-        _exit(127);
+        exec_program({}, sigpipe::ignored);
     }
     close(out);
     close(err[1]);
