@@ -36,8 +36,8 @@ bool write_output(std::string_view data, std::string& why);
 void write_error(std::string_view data);
 // True when keys come from the console itself rather than a pipe or file.
 bool keys_from_console();
-// Reads one key from the console; first < 0 at the end of input.
-KeyCodes read_console_key();
+// Reads one key press from the console; false at the end of input.
+bool read_console_key(KeyPress& key);
 // Blanks the screen when standard output is the console.
 void platform_clrscr();
 // Before a number is read: the console in its line mode.
