@@ -86,31 +86,54 @@ KeyPress prefixed(int code)
     return p;
 }
 
-// A character of the Basic Multilingual Plane as its UTF-8 bytes, the codes
-// the same key gives in a UTF-8 terminal; half of a surrogate pair is no key
-// (the first half) or the replacement character (the second).
+void append_utf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xc0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xe0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    } else {
+        out.push_back(static_cast<char>(0xf0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
+    }
+}
+
+bool is_high_surrogate(char32_t c)
+{
+    return c >= 0xd800 && c <= 0xdbff;
+}
+
+bool is_low_surrogate(char32_t c)
+{
+    return c >= 0xdc00 && c <= 0xdfff;
+}
+
+constexpr char32_t replacement = 0xfffd;
+
+// A character of one key event as its UTF-8 bytes, the codes the same key
+// gives in a UTF-8 terminal. The console reports a character beyond the
+// Basic Multilingual Plane in two events: the first half is no key, the
+// second the replacement character.
 KeyPress character_key(char16_t ch)
 {
-    char32_t c = ch;
-    if (c < 0x80) {
-        return single(static_cast<int>(c));
+    if (ch < 0x80) {
+        return single(ch);
     }
-    if (c >= 0xd800 && c <= 0xdbff) {
+    if (is_high_surrogate(ch)) {
         return {};
     }
-    if (c >= 0xdc00 && c <= 0xdfff) {
-        c = 0xfffd;
-    }
+    std::string bytes;
+    append_utf8(bytes, is_low_surrogate(ch) ? replacement : ch);
     KeyPress p;
-    if (c < 0x800) {
-        p.codes[0] = static_cast<int>(0xc0 | (c >> 6));
-        p.codes[1] = static_cast<int>(0x80 | (c & 0x3f));
-        p.count = 2;
-    } else {
-        p.codes[0] = static_cast<int>(0xe0 | (c >> 12));
-        p.codes[1] = static_cast<int>(0x80 | ((c >> 6) & 0x3f));
-        p.codes[2] = static_cast<int>(0x80 | (c & 0x3f));
-        p.count = 3;
+    for (const char b : bytes) {
+        p.codes[p.count++] = static_cast<unsigned char>(b);
     }
     return p;
 }
@@ -156,4 +179,28 @@ KeyPress console_key(const ConsoleKeyEvent& e)
     }
     // An event that names neither a known key nor any virtual key is none.
     return e.virtual_key == 0 ? KeyPress{} : prefixed(0);
+}
+
+ConsoleLine console_line(std::u16string_view line)
+{
+    ConsoleLine got;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char32_t c = line[i];
+        if (c == 0x1a) {
+            got.ends_input = true;
+            break;
+        }
+        if (c == '\r' && i + 1 < line.size() && line[i + 1] == '\n') {
+            continue;
+        }
+        if (is_high_surrogate(c) && i + 1 < line.size() && is_low_surrogate(line[i + 1])) {
+            append_utf8(got.text, 0x10000 + ((c - 0xd800) << 10) + (line[i + 1] - 0xdc00));
+            ++i;
+        } else if (is_high_surrogate(c) || is_low_surrogate(c)) {
+            append_utf8(got.text, replacement);
+        } else {
+            append_utf8(got.text, c);
+        }
+    }
+    return got;
 }

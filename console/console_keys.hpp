@@ -1,10 +1,13 @@
-// Key events of the Windows console turned into the program's key codes. A
-// pure function, so that it is built and tested on every platform.
+// Key events and lines of the Windows console turned into the program's key
+// codes and bytes. Pure functions, so that they are built and tested on every
+// platform.
 #pragma once
 
 #include "console/keys.hpp"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // One KEY_EVENT_RECORD, with the fields the mapping reads.
 struct ConsoleKeyEvent {
@@ -35,3 +38,12 @@ inline constexpr std::uint32_t enhanced = 0x0100;
 // the lock keys and the digits of an Alt+keypad code are no key press (count
 // 0); the character an Alt+keypad code composes comes with the release of Alt.
 KeyPress console_key(const ConsoleKeyEvent& event);
+
+// What one read of the console in its line mode gives the input: the text in
+// UTF-8 with the console's CR LF line end as LF. A Ctrl-Z ends the input: the
+// text before it is read first, and what follows it on the line is dropped.
+struct ConsoleLine {
+    std::string text;
+    bool ends_input = false;
+};
+ConsoleLine console_line(std::u16string_view line);

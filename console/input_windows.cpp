@@ -1,5 +1,6 @@
 // Reading standard input on Windows: the console in its line mode, or the
 // bytes of a pipe or file.
+#include "console/console_keys.hpp"
 #include "console/platform.hpp"
 
 #include <windows.h>
@@ -10,8 +11,6 @@
 #include <string>
 
 namespace {
-
-constexpr wchar_t ctrl_z = 0x1a;
 
 HANDLE handle_of(const Input& in)
 {
@@ -56,7 +55,7 @@ SourceRead read_console_line(HANDLE h, char* data, std::size_t size, std::size_t
             end_after_rest = false;
             return SourceRead::end;
         }
-        wchar_t wide[1024];
+        char16_t wide[1024];
         DWORD n = 0;
         if (ReadConsoleW(h, wide, sizeof wide / sizeof wide[0], &n, nullptr) == 0) {
             return GetLastError() == ERROR_OPERATION_ABORTED ? SourceRead::end : SourceRead::failed;
@@ -67,19 +66,9 @@ SourceRead read_console_line(HANDLE h, char* data, std::size_t size, std::size_t
             Sleep(100);
             continue;
         }
-        // Ctrl-Z ends the input: what came before it on the line is read first.
-        DWORD keep = 0;
-        while (keep < n && wide[keep] != ctrl_z) {
-            ++keep;
-        }
-        end_after_rest = keep < n;
-        if (keep > 0) {
-            const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(keep), nullptr,
-                                                  0, nullptr, nullptr);
-            line_rest.resize(static_cast<std::size_t>(bytes));
-            WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(keep), line_rest.data(), bytes,
-                                nullptr, nullptr);
-        }
+        const ConsoleLine line = console_line(std::u16string_view(wide, n));
+        line_rest = line.text;
+        end_after_rest = line.ends_input;
     }
     got = line_rest.size() < size ? line_rest.size() : size;
     std::memcpy(data, line_rest.data(), got);

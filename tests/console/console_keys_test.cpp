@@ -109,4 +109,32 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
     }
 }
 
+// One read of the console in its line mode, as the input buffer gets it.
+TEST(ConsoleLines, LineEndsCtrlZAndCharacters)
+{
+    const struct {
+        const char* what;
+        std::u16string line;
+        std::string text;
+        bool ends_input;
+    } cases[] = {
+        {"a number and Enter", u"1000\r\n", "1000\n", false},
+        {"two numbers", u" 1000   8\r\n", " 1000   8\n", false},
+        {"Enter alone", u"\r\n", "\n", false},
+        {"a long line's first part", u"123456", "123456", false},
+        {"a CR the LF of which comes next", u"12\r", "12\r", false},
+        {"Ctrl-Z and Enter", u"\x1a\r\n", "", true},
+        {"Ctrl-Z after an entry", u"8\x1a\r\n", "8", true},
+        {"what follows Ctrl-Z", u"\x1a 5\r\n", "", true},
+        {"letters outside ASCII", u"4,7\u0105\r\n", "4,7\xc4\x85\n", false},
+        {"a surrogate pair", u"1\U0001f50a\r\n", "1\xf0\x9f\x94\x8a\n", false},
+        {"half of a surrogate pair", u"1\xd83d\r\n", "1\xef\xbf\xbd\n", false},
+    };
+    for (const auto& c : cases) {
+        const ConsoleLine got = console_line(c.line);
+        EXPECT_EQ(got.text, c.text) << c.what;
+        EXPECT_EQ(got.ends_input, c.ends_input) << c.what;
+    }
+}
+
 } // namespace
