@@ -115,8 +115,10 @@ int getch()
 
 Read read_number(double& v)
 {
-    flush_output();
+    // Line mode before the prompt shows, so that nothing typed at it is lost
+    // to the key-read mode.
     enter_line_mode();
+    flush_output();
     return read_number(std_in, v);
 }
 

@@ -130,9 +130,10 @@ bool keys_from_console()
 bool read_console_key(KeyPress& key)
 {
     Input& in = console_input();
-    // Raw mode only for this one key; one byte per read, so that keys typed
-    // ahead wait in the terminal in order.
-    enter_raw();
+    // One byte per read, so that keys typed ahead wait in the terminal in order.
+    if (in_raw == 0) {
+        enter_raw();
+    }
     const bool got = in.pos < in.buf.size() || fill(in, 1);
     key = KeyPress{};
     if (got) {
@@ -146,7 +147,6 @@ bool read_console_key(KeyPress& key)
         key.codes[1] = codes.second;
         key.count = codes.second >= 0 ? 2 : 1;
     }
-    restore_console();
     return got;
 }
 
@@ -159,7 +159,7 @@ void platform_clrscr()
 
 void enter_line_mode()
 {
-    // Every key read leaves the terminal in its line mode already.
+    restore_console();
 }
 
 // Safe in a signal handler. Nothing can be done if it fails: it is already the

@@ -27,6 +27,9 @@ WORD screen_colours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 SRWLOCK mode_lock = SRWLOCK_INIT;
 bool closing = false;
 
+// From the menu's first key read until a number is read.
+bool in_key_mode = false;
+
 // A held key the console reported once with a repeat count.
 KeyPress repeated;
 int repeats_left = 0;
@@ -186,7 +189,10 @@ bool read_console_key(KeyPress& key)
         key = repeated;
         return true;
     }
-    set_input_mode(key_mode());
+    if (!in_key_mode) {
+        set_input_mode(key_mode());
+        in_key_mode = true;
+    }
     bool got = false;
     while (!got) {
         INPUT_RECORD record;
@@ -211,7 +217,6 @@ bool read_console_key(KeyPress& key)
             repeats_left = k.wRepeatCount - 1;
         }
     }
-    set_input_mode(saved_in_mode);
     return got;
 }
 
@@ -241,6 +246,7 @@ void enter_line_mode()
 {
     if (in_console) {
         set_input_mode(saved_in_mode | line_flags);
+        in_key_mode = false;
     }
 }
 
