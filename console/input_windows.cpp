@@ -14,7 +14,8 @@ namespace {
 
 HANDLE handle_of(const Input& in)
 {
-    return reinterpret_cast<HANDLE>(_get_osfhandle(in.fd));
+    // The C library hands the handle out as an integer.
+    return reinterpret_cast<HANDLE>(_get_osfhandle(in.fd)); // NOLINT(performance-no-int-to-ptr)
 }
 
 bool is_console(HANDLE h)
