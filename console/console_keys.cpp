@@ -204,3 +204,16 @@ ConsoleLine console_line(std::u16string_view line)
     }
     return got;
 }
+
+std::uint32_t key_read_mode(std::uint32_t found)
+{
+    using namespace console_mode;
+    return found & ~(processed_input | line_input | echo_input | window_input | mouse_input |
+                     virtual_terminal_input);
+}
+
+std::uint32_t line_read_mode(std::uint32_t found)
+{
+    using namespace console_mode;
+    return found | processed_input | line_input | echo_input;
+}

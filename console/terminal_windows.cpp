@@ -34,16 +34,6 @@ bool in_key_mode = false;
 KeyPress repeated;
 int repeats_left = 0;
 
-constexpr DWORD line_flags = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
-
-// Key reads: no lines, no echo, Ctrl-C as a key; key events only, without
-// the terminal sequences, window or mouse events.
-DWORD key_mode()
-{
-    return saved_in_mode & ~static_cast<DWORD>(line_flags | ENABLE_VIRTUAL_TERMINAL_INPUT |
-                                               ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT);
-}
-
 void set_input_mode(DWORD mode)
 {
     AcquireSRWLockExclusive(&mode_lock);
@@ -190,7 +180,7 @@ bool read_console_key(KeyPress& key)
         return true;
     }
     if (!in_key_mode) {
-        set_input_mode(key_mode());
+        set_input_mode(key_read_mode(saved_in_mode));
         in_key_mode = true;
     }
     bool got = false;
@@ -245,7 +235,7 @@ void platform_clrscr()
 void enter_line_mode()
 {
     if (in_console) {
-        set_input_mode(saved_in_mode | line_flags);
+        set_input_mode(line_read_mode(saved_in_mode));
         in_key_mode = false;
     }
 }
