@@ -1,8 +1,11 @@
 // The Windows build on a wine console: wine attaches its console to the
 // terminal it starts on, so a pseudo-terminal shows what the console shows.
+// Also what only the Windows build does with a pipe.
 // The screen is cleared, menu keys are not echoed, the console's line mode
 // echoes entries, and a shell started in the same console reads and echoes
 // lines again after the program ends. Runs with ZW_TEST_WRAPPER naming wine.
+
+#include "run_program.hpp"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,20 @@ TEST_F(WineConsoleTest, ADesignWithEchoedEntriesThenZeroBackToTheMenu)
     con.send("k");
     const int status = con.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Windows has no SIGPIPE: a reader that has gone is a write failure like any
+// other, status 1 with the reason.
+TEST_F(WineConsoleTest, APipeWithoutReaderEndsTheProgramWithStatusOne)
+{
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    close(p[0]);
+    const Outcome ended = run_program("xxk", {}, 10000, {-1, p[1]});
+    close(p[1]);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.status, 1) << "signal " << ended.signal;
+    EXPECT_EQ(ended.err, "zwrotnica: blad zapisu na standardowe wyjscie: Broken pipe\n");
 }
 
 // The console's modes are shared with the shell that started the program: after
