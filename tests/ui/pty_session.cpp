@@ -2,6 +2,8 @@
 
 #include "program.hpp"
 
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -25,6 +27,15 @@ int ms_left(Clock::time_point deadline)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
+
+// The pseudo-terminal takes the screen codes of an xterm, and the program is
+// told so, whatever terminal (or none) started the tests; a test may still set
+// TERM otherwise for the programs it starts.
+class XtermEnvironment : public testing::Environment {
+  public:
+    void SetUp() override { setenv("TERM", "xterm", 1); }
+};
+testing::Environment* const xterm = testing::AddGlobalTestEnvironment(new XtermEnvironment);
 
 } // namespace
 

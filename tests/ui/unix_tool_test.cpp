@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -255,6 +256,45 @@ TEST(OutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
     EXPECT_EQ(shown, "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.\n"
                      "zwrotnica " ZW_VERSION
                      " - obliczanie zwrotnic glosnikowych w konsoli tekstowej\n\n");
+}
+
+// Started with SIGPIPE ignored (as some launchers do), the program keeps it so,
+// like the other signals: the closed pipe is then a write error as any other,
+// with the message and status 1. Run without ZW_TEST_WRAPPER, as the start
+// must keep the signal ignored.
+TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
+{
+    const int out = pipe_without_reader();
+    ASSERT_GE(out, 0);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(nothing);
+        close(out);
+        close(err[0]);
+        close(err[1]);
+        signal(SIGPIPE, SIG_IGN);
+        execl(ZW_PROGRAM, ZW_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out);
+    close(err[1]);
+    std::string said;
+    char chunk[4096];
+    for (ssize_t n = 0; (n = read(err[0], chunk, sizeof chunk)) > 0;) {
+        said.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(said, "zwrotnica: blad zapisu na standardowe wyjscie: Broken pipe\n");
 }
 
 } // namespace
