@@ -2,8 +2,8 @@
 
 #include <locale.h>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -80,12 +80,19 @@ bool convert_number(std::string_view accepted, double& v)
     return true;
 }
 
-std::string format_number(double v)
+char* format_number(double v, char* out)
 {
     if (v == 0) {
-        return "0"; // no sign on a negative zero
+        *out = '0'; // no sign on a negative zero
+        return out + 1;
     }
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%.6g", v);
-    return std::string(text, static_cast<std::size_t>(n));
+    // The general format with precision 6 is printf's "%.6g", without its
+    // locale and its format parsing.
+    return std::to_chars(out, out + number_chars, v, std::chars_format::general, 6).ptr;
+}
+
+std::string format_number(double v)
+{
+    char text[number_chars];
+    return std::string(text, format_number(v, text));
 }
