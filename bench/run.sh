@@ -18,6 +18,7 @@ memory_sizes=(${ZW_BENCH_MEMORY:-10000 1000000}) # designs per memory run, small
 rounds=${ZW_BENCH_ROUNDS:-7}              # alternating rounds; the median ratio is reported
 start_runs=${ZW_BENCH_START_RUNS:-100}    # start-ups of each command per round
 batch_runs=${ZW_BENCH_BATCH_RUNS:-3}      # sessions of each command per round
+memory_runs=${ZW_BENCH_MEMORY_RUNS:-3}    # runs of each memory size
 
 for tool in hyperfine /usr/bin/time cmake; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
@@ -89,10 +90,16 @@ printf '%d low-pass designs piped (%d lines), against the floor: %s x%s\n' \
   "$designs" "$lines" "${batch%% *}" "${batch#* }"
 
 # Peak resident memory of the same session at two sizes.
+# The peak of one run varies by a few pages from run to run (what the kernel
+# maps around each fault), so each size takes the median of its runs.
 kib=()
 for n in "${memory_sizes[@]}"; do
-  session "$n" | /usr/bin/time -f %M -o "$work/rss" "$prog" >/dev/null
-  kib+=("$(cat "$work/rss")")
+  session "$n" >"$work/in"
+  for ((r = 0; r < memory_runs; r++)); do
+    /usr/bin/time -f %M -o "$work/rss.$r" "$prog" <"$work/in" >/dev/null
+  done
+  kib+=("$(cat "$work"/rss.* | median)")
+  rm -f "$work"/rss.*
 done
 printf 'peak resident memory, %d designs: %s MiB; %d designs: %s MiB; ratio %s\n' \
   "${memory_sizes[0]}" "$(awk -v k="${kib[0]}" 'BEGIN { printf "%.2f", k / 1024 }')" \
