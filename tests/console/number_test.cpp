@@ -178,9 +178,10 @@ TEST(FormatNumber, BoundariesOfTheFormat)
 }
 
 // The text is that of "%.6g" for every finite double but zero: random bit
-// patterns (every exponent and both signs, subnormals included), and at every
+// patterns (every exponent and both signs, subnormals included), at every
 // power of ten the values just around it and around the point where six
-// digits round up to it.
+// digits round up to it, and decimals of seven and more digits at and around
+// the midpoints between six-digit values.
 TEST(FormatNumber, SameTextAsPrintfG6)
 {
     std::vector<double> values;
@@ -205,6 +206,26 @@ TEST(FormatNumber, SameTextAsPrintfG6)
                 values.push_back(v);
                 values.push_back(-v);
                 v = std::nextafter(v, HUGE_VAL);
+            }
+        }
+    }
+    // Decimals at and next to the midpoints between two six-digit values, where
+    // rounding from anything but the exact value goes wrong.
+    std::uniform_int_distribution<int> prefix(100000, 999999);
+    std::uniform_int_distribution<int> power(-330, 300);
+    for (int i = 0; i < 20000; ++i) {
+        const int p = prefix(random);
+        // Most where the exponent is that of a display value.
+        const int e = i % 4 == 0 ? power(random) : power(random) % 20 - 14;
+        for (const char* tail : {"5", "49999999", "50000001", "4", "6", "05", "95"}) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%d%se%d", p, tail, e);
+            const double v = std::strtod(text, nullptr);
+            for (const double near :
+                 {std::nextafter(v, 0.0), v, std::nextafter(v, HUGE_VAL)}) {
+                if (std::isfinite(near)) {
+                    values.push_back(i % 2 == 0 ? near : -near);
+                }
             }
         }
     }
