@@ -221,8 +221,7 @@ TEST(FormatNumber, SameTextAsPrintfG6)
             char text[48];
             std::snprintf(text, sizeof text, "%d%se%d", p, tail, e);
             const double v = std::strtod(text, nullptr);
-            for (const double near :
-                 {std::nextafter(v, 0.0), v, std::nextafter(v, HUGE_VAL)}) {
+            for (const double near : {std::nextafter(v, 0.0), v, std::nextafter(v, HUGE_VAL)}) {
                 if (std::isfinite(near)) {
                     values.push_back(i % 2 == 0 ? near : -near);
                 }
