@@ -16,7 +16,7 @@ build=${ZW_BENCH_BUILD:-$here/../build-bench}
 designs=${ZW_BENCH_DESIGNS:-100000}       # low-pass designs in the timed session
 memory_sizes=(${ZW_BENCH_MEMORY:-10000 1000000}) # designs per memory run, smaller first
 rounds=${ZW_BENCH_ROUNDS:-7}              # alternating rounds; the median ratio is reported
-start_runs=${ZW_BENCH_START_RUNS:-100}    # start-ups of each command per round
+start_runs=${ZW_BENCH_START_RUNS:-300}    # start-ups of each command per round
 batch_runs=${ZW_BENCH_BATCH_RUNS:-3}      # sessions of each command per round
 memory_runs=${ZW_BENCH_MEMORY_RUNS:-3}    # runs of each memory size
 
@@ -76,7 +76,7 @@ echo
 
 # Start to the menu and out at the end of input (hyperfine gives the commands
 # an empty standard input and /dev/null as output).
-start=$(ratio "$start_runs" "$prog" /bin/true -N --warmup 10)
+start=$(ratio "$start_runs" "$prog" /bin/true -N --warmup 30)
 printf 'start-up to the menu and exit, against /bin/true:     %s x%s\n' "${start%% *}" "${start#* }"
 
 # The timed session, against the floor writing exactly the same bytes.
