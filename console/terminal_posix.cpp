@@ -16,8 +16,18 @@ termios saved_mode{};
 bool mode_saved = false;
 int terminal_fd = -1;
 volatile sig_atomic_t in_raw = 0;
+bool screen_codes = false; // whether the terminal on standard output takes them
 
-const int handled_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP};
+// SIGPIPE too: a reader that goes away ends the program as it ends any filter,
+// quietly by the signal, with the terminal given back first.
+const int handled_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGPIPE};
+
+// A dumb terminal, or none named, shows escape sequences as garbage; clear(1)
+// writes nothing there either.
+bool takes_screen_codes(const char* term)
+{
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 bool write_all(int fd, std::string_view data)
 {
@@ -94,8 +104,7 @@ void platform_open(Input& in)
     in.fd = STDIN_FILENO;
     in.tty = isatty(STDIN_FILENO) != 0;
     terminal_fd = STDIN_FILENO;
-    // A closed reader of our output is reported by write(), not by a signal.
-    signal(SIGPIPE, SIG_IGN);
+    screen_codes = isatty(STDOUT_FILENO) != 0 && takes_screen_codes(std::getenv("TERM"));
     if (in.tty && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
         mode_saved = true;
         std::atexit(restore_console);
@@ -148,7 +157,7 @@ KeyCodes read_console_key()
 
 void platform_clrscr()
 {
-    if (isatty(STDOUT_FILENO) != 0) {
+    if (screen_codes) {
         write_text("\x1b[H\x1b[2J");
     }
 }

@@ -57,10 +57,14 @@ set yrange [-60:3]
 set xlabel "frequency [Hz]"
 set ylabel "level at the load [dB]"
 set grid xtics mxtics ytics
-set key bottom center
+# The legend sits in the gap under the crossing of the low-pass and high-pass
+# slopes (they cross at -15 dB, 1732 Hz), low enough that no curve runs there.
+set key at 1830,-51 center top Left reverse samplen 3 box opaque
 set arrow from 20,-3.0103 to 20000,-3.0103 nohead dashtype 2 lc rgb "gray40"
-plot "$work/lowpass.dat" using 1:2 with lines lw 2 title "low-pass, fg = 1000 Hz", \
-     "$work/highpass.dat" using 1:2 with lines lw 2 title "high-pass, fd = 3000 Hz", \
-     "$work/bandpass.dat" using 1:2 with lines lw 2 title "band-pass, fd = 500 Hz, fg = 4000 Hz"
+# Below the line at the left, where no curve is yet.
+set label "-3 dB (cut-off)" at 23,-3.0103 offset 0,-1 textcolor rgb "gray30"
+plot "$work/lowpass.dat" using 1:2 with lines lw 2 title "low-pass, fg 1000 Hz", \
+     "$work/highpass.dat" using 1:2 with lines lw 2 title "high-pass, fd 3000 Hz", \
+     "$work/bandpass.dat" using 1:2 with lines lw 2 title "band-pass, 500 to 4000 Hz"
 PLOT
 echo "wrote $here/response.png"

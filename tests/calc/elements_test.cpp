@@ -287,6 +287,13 @@ TEST(ElementFault, OverflowDivisionByZeroAndInvalidOperationEndTheProgram)
     // Equal frequencies and equal reactances: 0 / 0.
     EXPECT_EXIT(lc_szer(1000, 1000, 1.0, 1.0, a, b), testing::ExitedWithCode(3),
                 "^Floating point error: Domain\\.\nAbnormal program termination\n$");
+    // A fault in the last value a function stores, the others all in range.
+    EXPECT_EXIT(fgp(1e-300, 1e-9, a, b, c), testing::ExitedWithCode(3),
+                "^Floating point error: Overflow\\.\n");
+    EXPECT_EXIT(lc_szer(1e-9, 3e-9, -0.5e-300, 0.5e-300, a, b), testing::ExitedWithCode(3),
+                "^Floating point error: Overflow\\.\n");
+    EXPECT_EXIT(lc_rown(1, 1.0000000001, 0.75e-300, -0.75e-300, a, b), testing::ExitedWithCode(3),
+                "^Floating point error: Overflow\\.\n");
     // The smallest load: 1.5 r rounds up, and c1 overflows before the zero
     // reactance of the last branch can divide by zero.
     EXPECT_EXIT(fsp(500, 4000, 5e-324, l[0], l[1], l[2], l[3], l[4], l[5]),

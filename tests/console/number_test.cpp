@@ -79,19 +79,60 @@ TEST(ConvertNumber, ValuesAndRange)
     }
 }
 
-// The decimal point is '.' whatever locale the environment names.
+// An entry is rounded to the extended format first and then to double. Beside
+// the midpoint between two doubles that can give the other neighbour than one
+// rounding straight to double would (tests/tools/double_rounding.py finds such
+// entries); the program's value is pinned, and strtod shows the difference.
+TEST(ConvertNumberBits, RoundsThroughTheExtendedFormat)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"1.00000000000000011103", 0x1.0000000000000p+0},
+        {"8.0000000000000008882", 0x1.0000000000000p+3},
+        {"1000.00000000000005685", 0x1.f400000000000p+9},
+        {"4.7000000000000006216", 0x1.2cccccccccccep+2},
+    };
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_TRUE(convert_number(c.text, v)) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+        EXPECT_NE(std::strtod(c.text, nullptr), c.value) << c.text << " rounds the same either way";
+    }
+}
+
+// The decimal point is '.' whatever locale the environment names. That needs a
+// locale whose decimal point is a comma to show anything; without one installed
+// the test is skipped.
 TEST(ConvertNumber, IgnoresTheLocale)
 {
-    const char* const names[] = {"pl_PL.UTF-8", "de_DE.UTF-8", "C.UTF-8"};
-    for (const char* locale : names) {
-        if (std::setlocale(LC_ALL, locale) == nullptr) {
-            continue;
+    struct Restore {
+        ~Restore() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    const char* const names[] = {"pl_PL.UTF-8", "pl_PL.utf8", "de_DE.UTF-8", "fr_FR.UTF-8"};
+    const char* comma = nullptr;
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name) != nullptr &&
+            std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+            comma = name;
+            break;
         }
-        double v = 0;
-        EXPECT_TRUE(convert_number("4.75", v));
-        EXPECT_EQ(v, 4.75) << locale;
     }
-    std::setlocale(LC_ALL, "C");
+    if (comma == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed (pl_PL.UTF-8)";
+    }
+    // In this locale the C library itself reads "4,75" and stops at "4.75"'s point.
+    ASSERT_EQ(std::strtod("4,75", nullptr), 4.75) << comma;
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {{"4.75", 4.75}, {"-0.5e1", -5.0}, {"1000.00000000000005685", 1000.0}};
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_TRUE(convert_number(c.text, v)) << comma << " " << c.text;
+        EXPECT_EQ(v, c.value) << comma << " " << c.text;
+    }
 }
 
 TEST(FormatNumber, SixSignificantDigitsInGeneralFormat)

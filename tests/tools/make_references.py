@@ -9,9 +9,16 @@ For every design it records
     no rounding of the intermediates may change.
 It also evaluates the same steps in plain doubles and reports where those give
 other bits or other display digits, so that the table is known to tell the two
-apart. Needs mpmath; run it from the repository's top folder.
+apart. And for each other order of evaluation in ORDERS (a product of three
+factors grouped the other way, a band-pass branch given its frequencies the other
+way round), which changes the extended result by about a unit in its last place
+and the stored double only rarely, it adds the first of a fixed series of random
+designs whose stored bits that order changes, unless the table has one already.
+Needs mpmath; run it from the repository's top folder (about half a minute).
 """
-import mpmath
+import math
+import random
+
 from mpmath import mp, mpf
 
 PI = 3.141592653589793
@@ -43,20 +50,6 @@ class Ext:
             return float(+x)
 
 
-def fdp(a, f, r):
-    l1 = a.store(a.op(lambda: a.op(lambda: 3 * a.v(r)) / a.op(lambda: a.v(FOUR_PI) * a.v(f))))
-    c = a.store(a.op(lambda: 2 / a.op(lambda: a.op(lambda: a.v(THREE_PI) * a.v(f)) * a.v(r))))
-    l2 = a.store(a.op(lambda: a.v(r) / a.op(lambda: a.v(FOUR_PI) * a.v(f))))
-    return [l1, c, l2]
-
-
-def fgp(a, f, r):
-    c1 = a.store(a.op(lambda: 1 / a.op(lambda: a.op(lambda: a.v(THREE_PI) * a.v(f)) * a.v(r))))
-    l = a.store(a.op(lambda: a.op(lambda: 3 * a.v(r)) / a.op(lambda: a.v(EIGHT_PI) * a.v(f))))
-    c2 = a.store(a.op(lambda: 1 / a.op(lambda: a.op(lambda: a.v(PI) * a.v(f)) * a.v(r))))
-    return [c1, l, c2]
-
-
 def mul(a, x, y):
     return a.op(lambda: a.v(x) * a.v(y))
 
@@ -73,22 +66,46 @@ def div(a, x, y):
     return a.op(lambda: a.v(x) / a.v(y))
 
 
-def lc_szer(a, f1, f2, x1, x2):
+def prod3(a, x, y, z, regrouped):
+    """(x * y) * z as written, or x * (y * z) for a regrouped order."""
+    return mul(a, x, mul(a, y, z)) if regrouped else mul(a, mul(a, x, y), z)
+
+
+# `alt` names the departures from the written order to evaluate instead (see
+# ORDERS); the empty set is the program's order.
+
+def fdp(a, f, r, alt=frozenset()):
+    l1 = a.store(div(a, mul(a, 3, r), mul(a, FOUR_PI, f)))
+    c = a.store(div(a, 2, prod3(a, THREE_PI, f, r, "fdp c" in alt)))
+    l2 = a.store(div(a, r, mul(a, FOUR_PI, f)))
+    return [l1, c, l2]
+
+
+def fgp(a, f, r, alt=frozenset()):
+    c1 = a.store(div(a, 1, prod3(a, THREE_PI, f, r, "fgp c1" in alt)))
+    l = a.store(div(a, mul(a, 3, r), mul(a, EIGHT_PI, f)))
+    c2 = a.store(div(a, 1, prod3(a, PI, f, r, "fgp c2" in alt)))
+    return [c1, l, c2]
+
+
+def lc_szer(a, f1, f2, x1, x2, alt=frozenset()):
     num = sub(a, mul(a, x1, f1), mul(a, x2, f2))
-    den = mul(a, mul(a, add(a, f1, f2), TWO_PI), sub(a, f1, f2))
+    den = prod3(a, add(a, f1, f2), TWO_PI, sub(a, f1, f2), "lc_szer l" in alt)
     l = a.store(div(a, num, den))
     s1 = mul(a, f1, f1)
     s2 = mul(a, f2, f2)
-    den = mul(a, sub(a, mul(a, x1, f2), mul(a, x2, f1)), mul(a, mul(a, TWO_PI, f1), f2))
+    den = mul(a, sub(a, mul(a, x1, f2), mul(a, x2, f1)),
+              prod3(a, TWO_PI, f1, f2, "lc_szer c" in alt))
     c = a.store(div(a, sub(a, s1, s2), den))
     return [l, c]
 
 
-def lc_rown(a, f1, f2, x1, x2):
+def lc_rown(a, f1, f2, x1, x2, alt=frozenset()):
     b1 = a.store(div(a, -1.0, x1))
     b2 = a.store(div(a, -1.0, x2))
     num = mul(a, add(a, f1, f2), sub(a, f1, f2))
-    den = mul(a, sub(a, mul(a, b1, f2), mul(a, b2, f1)), mul(a, mul(a, TWO_PI, f1), f2))
+    den = mul(a, sub(a, mul(a, b1, f2), mul(a, b2, f1)),
+              prod3(a, TWO_PI, f1, f2, "lc_rown l" in alt))
     l = a.store(div(a, num, den))
     s1 = mul(a, f1, f1)
     s2 = mul(a, f2, f2)
@@ -96,10 +113,35 @@ def lc_rown(a, f1, f2, x1, x2):
     return [l, c]
 
 
-def fsp(a, f1, f2, r):
+def fsp(a, f1, f2, r, alt=frozenset()):
     x = [a.store(mul(a, k, r)) for k in (-1.5, 1.5, 0.75, -0.75, -0.5, 0.5)]
-    return (lc_szer(a, f1, f2, x[0], x[1]) + lc_rown(a, f1, f2, x[2], x[3]) +
-            lc_szer(a, f1, f2, x[4], x[5]))
+    out = []
+    for n, branch in ((1, lc_szer), (2, lc_rown), (3, lc_szer)):
+        lo, hi = x[2 * n - 2], x[2 * n - 1]
+        if "fsp swap %d" % n in alt:
+            out += branch(a, f2, f1, hi, lo, alt)  # the same branch, its pairs swapped
+        else:
+            out += branch(a, f1, f2, lo, hi, alt)
+    return out
+
+
+# Orders of evaluation that are the same in exact arithmetic and differ from
+# the program's only in the rounding of the intermediates: each product of
+# three factors grouped the other way, and each band-pass branch given its two
+# frequency-reactance pairs the other way round. For each one, the table must
+# hold a design whose stored bits it changes.
+ORDERS = {
+    "fdp c": ("fdp", "the low-pass c with 3pi * (f * r)"),
+    "fgp c1": ("fgp", "the high-pass c1 with 3pi * (f * r)"),
+    "fgp c2": ("fgp", "the high-pass c2 with pi * (f * r)"),
+    "lc_szer l": ("fsp", "the series branches' l with (f1 + f2) * (2pi * (f1 - f2))"),
+    "lc_szer c": ("fsp", "the series branches' c with 2pi * (f1 * f2)"),
+    "lc_rown l": ("fsp", "the parallel branch's l with 2pi * (f1 * f2)"),
+    "fsp swap 1": ("fsp", "the first branch given the upper frequency first"),
+    "fsp swap 2": ("fsp", "the second branch given the upper frequency first"),
+    "fsp swap 3": ("fsp", "the third branch given the upper frequency first"),
+}
+FUNCTIONS = {"fdp": fdp, "fgp": fgp, "fsp": fsp}
 
 
 LOWPASS = [(1000.0, 8.0), (20.0, 2.0), (20000.0, 16.0), (3000.0, 4.0), (123.456, 6.5),
@@ -124,33 +166,76 @@ def display_of_double(x, inductor):
     return "%.6g" % (x * (1000.0 if inductor else 1000000.0))
 
 
+def random_design(rng, name):
+    """A design as a user might enter it: cut-offs from 20 Hz to 20 kHz, a load
+    from 2 to 16 ohm, each with six significant digits."""
+    def six(x):
+        return float("%.6g" % x)
+    def frequency():
+        return six(10 ** rng.uniform(math.log10(20), math.log10(20000)))
+    f1 = frequency()
+    r = six(rng.uniform(2, 16))
+    if name != "fsp":
+        return (f1, r)
+    f2 = frequency()
+    return (min(f1, f2), max(f1, f2), r) if f1 != f2 else random_design(rng, name)
+
+
+def tells_apart(order, name, args):
+    """Whether evaluating in `order` instead of the written order changes a stored bit."""
+    fn = FUNCTIONS[name]
+    return fn(Ext(64), *args) != fn(Ext(64), *args, alt=frozenset([order]))
+
+
 def main():
     out = ["// Generated by tests/tools/make_references.py; do not edit by hand.",
            "// {function, {f1, f2, r}, the program's bits, display values of the exact results}"]
     differ_bits = 0
     differ_digits = []
     total = 0
-    for name, fn, cases in (("fdp", fdp, LOWPASS), ("fgp", fgp, HIGHPASS),
-                            ("fsp", fsp, BANDPASS)):
-        for args in cases:
-            ext = fn(Ext(64), *args)
-            exact = fn(Ext(500), *args)
-            plain = fn(Ext(None), *args)
-            shown = [display(mpf(x), ind) for x, ind in zip(exact, INDUCTOR[name])]
-            mine = [display_of_double(x, ind) for x, ind in zip(ext, INDUCTOR[name])]
-            dbl = [display_of_double(x, ind) for x, ind in zip(plain, INDUCTOR[name])]
-            assert mine == shown, (name, args, mine, shown)
-            total += len(ext)
-            differ_bits += sum(1 for x, y in zip(ext, plain) if x != y)
-            for i, (s, d) in enumerate(zip(shown, dbl)):
-                if s != d:
-                    differ_digits.append((name, args, i, s, d))
-            # {f1, f2, r}, with f2 = 0 where the section has one cut-off
-            ins = list(args) if len(args) == 3 else [args[0], 0.0, args[1]]
-            out.append("{\"%s\", {%s}, {%s}, {%s}}," % (
-                name, ", ".join(float(x).hex() for x in ins),
-                ", ".join(float(x).hex() for x in ext),
-                ", ".join('"%s"' % s for s in shown)))
+    designs = [(name, args) for name, cases in (("fdp", LOWPASS), ("fgp", HIGHPASS),
+                                                ("fsp", BANDPASS)) for args in cases]
+    # For each order that no design so far tells apart from the written one,
+    # the first random design that does (the same ones on every run).
+    rng = random.Random(1)
+    found = []
+    for order, (name, _) in ORDERS.items():
+        if any(tells_apart(order, n, args) for n, args in designs):
+            continue
+        for tries in range(1, 1000001):
+            args = random_design(rng, name)
+            if tells_apart(order, name, args):
+                break
+        else:
+            raise SystemExit("no design tells apart " + order)
+        print("%s: %s%s, after %d random designs" % (order, name, args, tries))
+        designs.append((name, args))
+        found.append(((name, args), order))
+    comments = dict(found)
+    for name, args in designs:
+        fn = FUNCTIONS[name]
+        ext = fn(Ext(64), *args)
+        exact = fn(Ext(500), *args)
+        plain = fn(Ext(None), *args)
+        shown = [display(mpf(x), ind) for x, ind in zip(exact, INDUCTOR[name])]
+        mine = [display_of_double(x, ind) for x, ind in zip(ext, INDUCTOR[name])]
+        dbl = [display_of_double(x, ind) for x, ind in zip(plain, INDUCTOR[name])]
+        assert mine == shown, (name, args, mine, shown)
+        total += len(ext)
+        differ_bits += sum(1 for x, y in zip(ext, plain) if x != y)
+        for i, (s, d) in enumerate(zip(shown, dbl)):
+            if s != d:
+                differ_digits.append((name, args, i, s, d))
+        if (name, args) in comments:
+            out.append("// Other bits with %s:" % ORDERS[comments[(name, args)]][1])
+        # {f1, f2, r}, with f2 = 0 where the section has one cut-off
+        ins = list(args) if len(args) == 3 else [args[0], 0.0, args[1]]
+        out.append("{\"%s\", {%s}, {%s}, {%s}}," % (
+            name, ", ".join(float(x).hex() for x in ins),
+            ", ".join(float(x).hex() for x in ext),
+            ", ".join('"%s"' % s for s in shown)))
+    for order in ORDERS:
+        assert any(tells_apart(order, n, args) for n, args in designs), order
     with open("tests/calc/reference_cases.inc", "w") as f:
         f.write("\n".join(out) + "\n")
     print("%d values; with double intermediates %d differ in their bits" % (total, differ_bits))

@@ -1,6 +1,7 @@
 // Standard input and output failing under the program: an output that cannot
 // be written ends it promptly with status 1 and a message, an input that fails
-// ends it like the end of input; it never spins.
+// ends it like the end of input; it never spins. (A pipe without a reader is
+// no such failure: unix_tool_test.cpp.)
 
 #include "run_program.hpp"
 
@@ -17,16 +18,6 @@ namespace {
 int full_disk()
 {
     return open("/dev/full", O_WRONLY);
-}
-
-int pipe_without_reader()
-{
-    int p[2];
-    if (pipe(p) != 0) {
-        return -1;
-    }
-    close(p[0]);
-    return p[1];
 }
 
 int terminal_gone()
@@ -48,7 +39,6 @@ TEST(OutputFailure, EndsTheProgramWithStatusOne)
         const char* reason;
     } cases[] = {
         {"a full disk", full_disk, "No space left on device"},
-        {"a pipe whose reader is gone", pipe_without_reader, "Broken pipe"},
         {"a terminal that went away", terminal_gone, "Input/output error"},
     };
     for (const auto& c : cases) {

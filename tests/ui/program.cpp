@@ -1,6 +1,7 @@
 #include "program.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +16,9 @@ void exec_program(const std::vector<std::string>& args)
 {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    // The tests ignore SIGPIPE for their own writes; the program starts as a
+    // shell would start it, with the default action.
+    signal(SIGPIPE, SIG_DFL);
     std::vector<std::string> words;
     if (const char* wrapper = std::getenv("ZW_TEST_WRAPPER")) {
         std::istringstream split(wrapper);

@@ -7,7 +7,8 @@
 // Replaces the calling (child) process with the program and `args`. When the
 // environment names a wrapper in ZW_TEST_WRAPPER (for instance
 // "valgrind -q --error-exitcode=99"), the program runs under it. Core dumps
-// are turned off, as some tests end the program with SIGQUIT.
+// are turned off, as some tests end the program with SIGQUIT. SIGPIPE is at
+// its default action, whatever the test does with it.
 [[noreturn]] void exec_program(const std::vector<std::string>& args = {});
 
 // Opens /dev/null on any of descriptors 0 to 2 that is closed (a test run with

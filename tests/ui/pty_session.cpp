@@ -2,11 +2,14 @@
 
 #include "program.hpp"
 
+#include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <chrono>
@@ -24,6 +27,15 @@ int ms_left(Clock::time_point deadline)
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
+
+// The pseudo-terminal takes the screen codes of an xterm, and the program is
+// told so, whatever terminal (or none) started the tests; a test may still set
+// TERM otherwise for the programs it starts.
+class XtermEnvironment : public testing::Environment {
+  public:
+    void SetUp() override { setenv("TERM", "xterm", 1); }
+};
+testing::Environment* const xterm = testing::AddGlobalTestEnvironment(new XtermEnvironment);
 
 } // namespace
 
@@ -59,32 +71,68 @@ namespace {
 
 } // namespace
 
-PtySession::PtySession(bool job_control)
+PtySession::PtySession(const PtyOptions& options)
 {
     int report[2] = {-1, -1};
-    if (job_control && pipe(report) != 0) {
+    int in_pipe[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1};
+    if ((options.job_control && pipe(report) != 0) ||
+        (!options.input_on_terminal && pipe(in_pipe) != 0) ||
+        (!options.output_on_terminal && pipe(out_pipe) != 0)) {
         return;
     }
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+        return;
+    }
+    // Read before the program exists: once it runs, it may switch the mode
+    // at any moment.
+    tcgetattr(master_, &start_);
+    pid_ = fork();
     if (pid_ == 0) {
-        if (job_control) {
-            close(report[0]);
+        close(master_);
+        login_tty(slave);
+        if (!options.input_on_terminal) {
+            dup2(in_pipe[0], STDIN_FILENO);
+        }
+        if (!options.output_on_terminal) {
+            dup2(out_pipe[1], STDOUT_FILENO);
+        }
+        for (const int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], report[0]}) {
+            if (fd > STDERR_FILENO) {
+                close(fd);
+            }
+        }
+        for (const int sig : options.ignored_signals) {
+            ::signal(sig, SIG_IGN);
+        }
+        if (options.job_control) {
             run_as_job(report[1]);
         }
         exec_program();
     }
+    close(slave);
+    in_ = master_;
+    out_fd_ = master_;
+    if (!options.input_on_terminal) {
+        close(in_pipe[0]);
+        in_ = in_pipe[1];
+    }
+    if (!options.output_on_terminal) {
+        close(out_pipe[1]);
+        out_fd_ = out_pipe[0];
+    }
     program_ = pid_;
-    if (job_control) {
+    if (options.job_control) {
         close(report[1]);
         if (read(report[0], &program_, sizeof program_) != static_cast<ssize_t>(sizeof program_)) {
             program_ = -1;
         }
         close(report[0]);
     }
-    tcgetattr(master_, &start_);
 }
 
 PtySession::~PtySession()
@@ -96,6 +144,12 @@ PtySession::~PtySession()
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
+    if (in_ >= 0 && in_ != master_) {
+        close(in_);
+    }
+    if (out_fd_ >= 0 && out_fd_ != master_) {
+        close(out_fd_);
+    }
     if (master_ >= 0) {
         close(master_);
     }
@@ -103,14 +157,17 @@ PtySession::~PtySession()
 
 void PtySession::drain(int timeout_ms)
 {
-    pollfd p{master_, POLLIN, 0};
+    pollfd p{out_fd_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) {
         return;
     }
     char chunk[4096];
-    const ssize_t n = read(master_, chunk, sizeof chunk);
+    const ssize_t n = read(out_fd_, chunk, sizeof chunk);
     if (n > 0) {
         out_.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0 && out_fd_ != master_) {
+        close(out_fd_); // the output pipe is at its end; poll() now only waits
+        out_fd_ = -1;
     }
 }
 
@@ -154,7 +211,7 @@ void PtySession::send(const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write(in_, bytes.data() + done, bytes.size() - done);
         if (n <= 0) {
             return;
         }

@@ -6,13 +6,24 @@
 #include <termios.h>
 
 #include <string>
+#include <vector>
+
+struct PtyOptions {
+    // A small shell holds the terminal and runs the program as its foreground
+    // job, so that the program can be stopped and continued.
+    bool job_control = false;
+    // Standard input or output on a pipe instead of the terminal: send() then
+    // writes to the input pipe, output() collects the output pipe.
+    bool input_on_terminal = true;
+    bool output_on_terminal = true;
+    // Signals the program starts with ignored, as under nohup.
+    std::vector<int> ignored_signals;
+};
 
 class PtySession {
   public:
-    // Starts the program on a new terminal in its default line mode. With
-    // job_control, a small shell holds the terminal and runs the program as its
-    // foreground job, so that the program can be stopped and continued.
-    explicit PtySession(bool job_control = false);
+    // Starts the program on a new terminal in its default line mode.
+    explicit PtySession(const PtyOptions& options = {});
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -37,6 +48,8 @@ class PtySession {
     void drain(int timeout_ms);
 
     int master_ = -1;
+    int in_ = -1;        // where send() writes: the terminal or the input pipe
+    int out_fd_ = -1;    // what output() collects: the terminal or the output pipe
     pid_t pid_ = -1;     // the process on the terminal: the program, or the shell
     pid_t program_ = -1; // the program
     std::string out_;

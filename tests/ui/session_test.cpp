@@ -127,6 +127,10 @@ TEST(Session, OneCycleOfEachSection)
              menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 + header +
              "fd[Hz] = " + menu + menu + header +
              "fd[Hz] = fg[Hz] = Robc[ohm] = " + bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+        // Each line end of the script's last line is a key of its own at the menu.
+        {"a script with CR LF line ends", "s500\r\n-1\r\n4000\r\n8,5\r\n8\r\n0\r\nk",
+         menu + header + "fd[Hz] = fg[Hz] = Musi byc: fg>fd\nfg[Hz] = Robc[ohm] = " + not_a_number +
+             "Robc[ohm] = " + bandpass_500_4000_8 + header + "fd[Hz] = " + menu + menu + menu},
         {"numbers in any spelling", "d1e3 +8.0 0",
          menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu},
     };
@@ -157,25 +161,69 @@ TEST(Session, ZeroLeavesFromEveryPrompt)
     }
 }
 
+// What a dialog asks and what it makes of the accepted entries: a cycle that
+// enters these values one by one and reports them.
+struct Dialog {
+    std::string key;
+    std::vector<std::string> prompts;
+    std::vector<std::string> messages; // for a value out of range, per prompt
+    std::vector<std::string> entries;  // accepted, per prompt
+    std::string report;                // from the end of the last entry line
+};
+
+const Dialog lowpass_dialog = {"d",
+                               {"fg[Hz] = ", "Robc[ohm] = "},
+                               {"Musi byc: fg>0", "Musi byc: Robc>0"},
+                               {"1000", "8"},
+                               "\n" + lowpass_1000_8};
+const Dialog highpass_dialog = {"g",
+                                {"fd[Hz] = ", "Robc[ohm] = "},
+                                {"Musi byc: fd>0", "Musi byc: Robc>0"},
+                                {"3000", "8"},
+                                "\n" + highpass_3000_8};
+const Dialog bandpass_dialog = {"s",
+                                {"fd[Hz] = ", "fg[Hz] = ", "Robc[ohm] = "},
+                                {"Musi byc: fd>0", "Musi byc: fg>fd", "Musi byc: Robc>0"},
+                                {"500", "4000", "8"},
+                                bandpass_500_4000_8};
+
+// Every prompt of every dialog: a value out of range gets that prompt's message
+// on a line of its own and the same prompt again, and the values accepted
+// before it stay.
 TEST(Session, RejectedEntriesAskTheSamePromptAgain)
 {
-    const Case cases[] = {
-        {"negative values", "d-5 1000 -8 8 0",
-         menu + header + "fg[Hz] = Musi byc: fg>0\nfg[Hz] = Robc[ohm] = Musi byc: Robc>0\n" +
-             "Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu},
-        {"high-pass fd", "g-3000 3000 8 0",
-         menu + header + "fd[Hz] = Musi byc: fd>0\nfd[Hz] = Robc[ohm] = \n" + highpass_3000_8 +
-             header + "fd[Hz] = " + menu},
-        {"band-pass fg at or below fd, and a negative fd", "s-1 500 500 -1 4000 8 0",
-         menu + header + "fd[Hz] = Musi byc: fd>0\nfd[Hz] = fg[Hz] = Musi byc: fg>fd\n" +
-             "fg[Hz] = Musi byc: fg>fd\nfg[Hz] = Robc[ohm] = " + bandpass_500_4000_8 + header +
-             "fd[Hz] = " + menu},
-        {"band-pass Robc", "s500 4000 -8 8 0",
-         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = Musi byc: Robc>0\nRobc[ohm] = " +
-             bandpass_500_4000_8 + header + "fd[Hz] = " + menu},
+    const struct {
+        const char* what;
+        const Dialog& dialog;
+        std::vector<std::vector<std::string>> rejected; // per prompt, before its entry
+    } cases[] = {
+        {"low-pass fg", lowpass_dialog, {{"-5"}, {}}},
+        {"low-pass Robc", lowpass_dialog, {{}, {"-8"}}},
+        {"low-pass, both in one cycle", lowpass_dialog, {{"-5"}, {"-8"}}},
+        {"high-pass fd", highpass_dialog, {{"-3000"}, {}}},
+        {"high-pass Robc", highpass_dialog, {{}, {"-8", "-1e-300"}}},
+        {"band-pass fd", bandpass_dialog, {{"-1"}, {}, {}}},
+        {"band-pass fg at, below and far below fd",
+         bandpass_dialog,
+         {{}, {"500", "499.99", "-1"}, {}}},
+        {"band-pass fd, then fg", bandpass_dialog, {{"-1"}, {"500", "-1"}, {}}},
+        {"band-pass Robc", bandpass_dialog, {{}, {}, {"-8"}}},
     };
-    for (const Case& c : cases) {
-        check(c);
+    for (const auto& c : cases) {
+        const Dialog& d = c.dialog;
+        std::string input = d.key;
+        std::string out = menu + header;
+        for (std::size_t i = 0; i < d.prompts.size(); ++i) {
+            for (const std::string& entry : c.rejected[i]) {
+                input += entry + " ";
+                out += d.prompts[i] + d.messages[i] + "\n";
+            }
+            input += d.entries[i] + " ";
+            out += d.prompts[i];
+        }
+        input += "0";
+        out.append(d.report).append(header).append(d.prompts[0]).append(menu);
+        check({c.what, input, out});
     }
 }
 
@@ -254,6 +302,14 @@ TEST(SessionFault, ArithmeticFaultsEndTheProgram)
              line("L1", "2.38732e+98", "mH")},
         {"l1 itself overflows", "d1e-310 1e300\nk", menu + header + "fg[Hz] = Robc[ohm] = \n"},
         {"band-pass with the smallest load", "s500 4000 5e-324\nk",
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = "},
+        // A fault in the last value an element function stores still comes
+        // before the drawing.
+        {"the high-pass C2 alone overflows", "g1e-300 1e-9\nk",
+         menu + header + "fd[Hz] = Robc[ohm] = \n"},
+        {"the band-pass C2 alone overflows", "s1 1.0000000001 1e-300\nk",
+         menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = "},
+        {"the band-pass C3 alone overflows", "s1e-9 3e-9 1e-300\nk",
          menu + header + "fd[Hz] = fg[Hz] = Robc[ohm] = "},
     };
     for (const Case& c : cases) {

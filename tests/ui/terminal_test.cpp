@@ -9,8 +9,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -41,12 +43,14 @@ TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
     // The screen is cleared first: nothing comes before the clear sequence.
     EXPECT_EQ(pty.output().substr(0, clear.size()), clear);
     EXPECT_EQ(pty.output().substr(clear.size(), 14), "PROJEKTOWANIE ");
-    // Keys that only redraw the menu: a letter, Ctrl-C, a lone Esc, and a
-    // cursor key whose sequence ends in 'd' (two codes, two redraws).
+    // Keys that only redraw the menu: a letter, Ctrl-C, Ctrl-S and Ctrl-Q
+    // (keys here, not the terminal's flow control, which would freeze the
+    // output), a lone Esc, and a cursor key whose sequence ends in 'd' (two
+    // codes, two redraws).
     const struct {
         std::string key;
         std::size_t redraws;
-    } keys[] = {{"x", 1}, {"\x03", 1}, {"\x1b", 1}, {"\x1b[1;5d", 2}};
+    } keys[] = {{"x", 1}, {"\x03", 1}, {"\x13", 1}, {"\x11", 1}, {"\x1b", 1}, {"\x1b[1;5d", 2}};
     std::size_t menus = 1;
     for (const auto& [key, redraws] : keys) {
         const std::size_t before = pty.output().size();
@@ -108,6 +112,153 @@ TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+// Each dialog starts on a cleared screen, with its header and first prompt.
+TEST(Terminal, EachDialogClearsTheScreenOnEntry)
+{
+    const struct {
+        std::string key;
+        std::string prompt;
+    } dialogs[] = {{"d", "fg[Hz] = "}, {"g", "fd[Hz] = "}, {"s", "fd[Hz] = "}};
+    PtySession pty;
+    std::size_t menus = 1;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, menus));
+    for (const auto& [key, prompt] : dialogs) {
+        const std::size_t before = pty.output().size();
+        const std::size_t prompts = count(pty.output(), prompt);
+        pty.send(key);
+        ASSERT_TRUE(pty.wait_for(prompt, prompts + 1)) << key;
+        std::string screen = clear;
+        screen.append("Zadane parametry (dla 0 wyjscie):\r\n\r\n").append(prompt);
+        EXPECT_EQ(pty.output().substr(before), screen) << key;
+        ASSERT_TRUE(pty.wait_mode(false)) << key;
+        // The line end after the 0 stays for the menu: one more redraw.
+        pty.send("0\n");
+        menus += 2;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, menus)) << key;
+    }
+    pty.send("k");
+    EXPECT_EQ(pty.finish(), 0);
+}
+
+// Whether the screen is cleared depends on standard output alone: a file or
+// pipe gets no screen codes even when the keys come from a terminal, and a
+// terminal is cleared even when the keys come from a pipe.
+TEST(Terminal, ClearingFollowsStandardOutput)
+{
+    const struct {
+        bool input_on_terminal;
+        bool output_on_terminal;
+    } arrangements[] = {{true, true}, {true, false}, {false, true}};
+    for (const auto& [input_on_terminal, output_on_terminal] : arrangements) {
+        const std::string what = std::string("input on ") +
+                                 (input_on_terminal ? "the terminal" : "a pipe") + ", output on " +
+                                 (output_on_terminal ? "the terminal" : "a pipe");
+        PtyOptions options;
+        options.input_on_terminal = input_on_terminal;
+        options.output_on_terminal = output_on_terminal;
+        PtySession pty(options);
+        // The terminal adds a carriage return to every line end it shows.
+        const std::string line_end = output_on_terminal ? "\r\n" : "\n";
+        const std::string menu_end = "k - koniec programu" + line_end;
+        ASSERT_TRUE(pty.wait_for(menu_end)) << what;
+        if (input_on_terminal) {
+            ASSERT_TRUE(pty.wait_mode(true)) << what;
+        }
+        pty.send("d");
+        ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
+        if (input_on_terminal) {
+            ASSERT_TRUE(pty.wait_mode(false)) << what;
+        }
+        pty.send("0\n"); // its line end is one more key at the menu
+        ASSERT_TRUE(pty.wait_for(menu_end, 3)) << what;
+        if (input_on_terminal) {
+            ASSERT_TRUE(pty.wait_mode(true)) << what;
+        }
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+        const std::string& out = pty.output();
+        if (output_on_terminal) {
+            // The menu, the dialog and the menu twice more, each on a cleared screen.
+            EXPECT_EQ(count(out, clear), 4U) << what;
+            EXPECT_EQ(out.substr(0, clear.size()), clear) << what;
+            EXPECT_NE(out.find(clear + "Zadane parametry"), std::string::npos) << what;
+        } else {
+            EXPECT_EQ(out.find('\x1b'), std::string::npos) << what;
+            EXPECT_EQ(out.substr(0, 14), "PROJEKTOWANIE ") << what;
+        }
+        EXPECT_EQ(count(out, menu_end), 3U) << what;
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+    }
+}
+
+// Started with the ending signals ignored (as nohup does), the program keeps
+// them ignored: none of them ends it, and the menu goes on taking keys.
+TEST(Terminal, SignalsIgnoredAtTheStartStayIgnored)
+{
+    PtyOptions options;
+    options.ignored_signals = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+    PtySession pty(options);
+    std::size_t menus = 1;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, menus));
+    for (const int sig : options.ignored_signals) {
+        // The signal is pending before the key is sent, so it is dealt with first.
+        pty.signal(sig);
+        pty.send("x");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, ++menus)) << strsignal(sig);
+    }
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+// The bytes of a key's sequence that arrive a few milliseconds apart still
+// make one key, and a lone Esc acts by itself well before a key typed a good
+// while after it. The sequence ending in 'd' shows the difference: as one key
+// it only redraws the menu twice, cut in two its 'd' would open a dialog; Esc
+// then d is a redraw and the dialog, Esc with d one key and two redraws.
+TEST(Terminal, KeySequencesAreToldApartByTiming)
+{
+    const struct {
+        std::string first;
+        int pause_ms;
+        std::string second;
+        std::size_t redraws;
+        bool opens_dialog;
+    } cases[] = {
+        {"\x1b[", 5, "A", 2, false}, // Up; cut in two, three redraws
+        {"\x1b[1;5", 5, "d", 2, false},
+        {"\x1b[", 5, "1;5d", 2, false},
+        {"\x1b", 300, "d", 1, true},
+    };
+    for (const auto& c : cases) {
+        const std::string what = testing::PrintToString(c.first) + " then, after " +
+                                 std::to_string(c.pause_ms) + " ms, " +
+                                 testing::PrintToString(c.second);
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+        pty.send(c.first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+        pty.send(c.second);
+        if (c.opens_dialog) {
+            ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
+            EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws) << what;
+            ASSERT_TRUE(pty.wait_mode(false)) << what;
+            pty.send("0\n"); // the line end redraws the menu once more
+            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3 + c.redraws)) << what;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1 + c.redraws)) << what;
+        }
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+        EXPECT_EQ(pty.output().find("Zadane") != std::string::npos, c.opens_dialog) << what;
+        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws + (c.opens_dialog ? 2 : 0))
+            << what;
+    }
 }
 
 } // namespace
@@ -177,7 +328,9 @@ TEST(TerminalFault, AnArithmeticFaultGivesTheTerminalBack)
 // while stopped, and the key read works again, without echo, after SIGCONT.
 TEST(Terminal, StopAndContinueAtTheMenu)
 {
-    PtySession pty(true);
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     pty.signal(SIGTSTP);
     for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {

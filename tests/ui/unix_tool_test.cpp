@@ -1,0 +1,300 @@
+// The program as a Unix tool: on a terminal the control keys are keys at the
+// menu and the terminal's own signals at a prompt; a dumb terminal gets no
+// screen codes; a reader that goes away ends the program quietly, by SIGPIPE.
+
+#include "pty_session.hpp"
+#include "run_program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+const std::string clear = "\x1b[H\x1b[2J";
+const std::string last_menu_line = "k - koniec programu\r\n";
+
+void await_menu(PtySession& pty, std::size_t n)
+{
+    pty.wait_for(last_menu_line, n);
+    ASSERT_EQ(count(pty.output(), last_menu_line), n) << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_mode(true));
+}
+
+void await_lowpass_prompt(PtySession& pty)
+{
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+}
+
+void await_stop(PtySession& pty)
+{
+    for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {
+        pty.wait_for("never written", 1, 10);
+    }
+}
+
+// The key's name and its byte as the terminal sends it.
+struct Key {
+    const char* name;
+    std::string byte;
+};
+
+// At the menu the key is read in raw mode: no end of input and no signal.
+TEST(Terminal, ControlKeysAtTheMenuOnlyRedrawIt)
+{
+    const Key keys[] = {
+        {"Ctrl-D", "\x04"}, {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}, {"Ctrl-Z", "\x1a"}};
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    std::size_t menus = 1;
+    for (const Key& key : keys) {
+        const std::size_t before = pty.output().size();
+        pty.send(key.byte);
+        ++menus;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, menus)) << key.name;
+        EXPECT_EQ(pty.output().substr(before, clear.size()), clear) << key.name;
+        EXPECT_NE(pty.state(), 'T') << key.name;
+    }
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+// At a prompt the terminal's line mode turns the keys into signals.
+TEST(Terminal, SignalKeysAtAPromptEndTheProgram)
+{
+    const struct {
+        Key key;
+        int sig;
+    } cases[] = {{{"Ctrl-C", "\x03"}, SIGINT}, {{"Ctrl-\\", "\x1c"}, SIGQUIT}};
+    for (const auto& c : cases) {
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << c.key.name;
+        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << c.key.name;
+        pty.send(c.key.byte);
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
+            << c.key.name << ": " << status;
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << c.key.name;
+    }
+}
+
+// Ctrl-Z at a prompt stops the program; continued, it takes the entry up again.
+TEST(Terminal, CtrlZAtAPromptStopAndContinue)
+{
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
+    pty.send("\x1a");
+    await_stop(pty);
+    ASSERT_EQ(pty.state(), 'T');
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+    pty.signal(SIGCONT);
+    pty.send("1000 8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
+    // 0 leaves the dialog, and the line end after it redraws the menu once more.
+    pty.send("0\n");
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Sets TERM for the programs started while it lives (nullptr: unset).
+class TermVariable {
+  public:
+    explicit TermVariable(const char* value)
+    {
+        if (const char* old = std::getenv("TERM")) {
+            saved_ = old;
+        }
+        set(value);
+    }
+    ~TermVariable() { set(saved_ ? saved_->c_str() : nullptr); }
+    TermVariable(const TermVariable&) = delete;
+    TermVariable& operator=(const TermVariable&) = delete;
+
+  private:
+    static void set(const char* value)
+    {
+        if (value != nullptr) {
+            setenv("TERM", value, 1);
+        } else {
+            unsetenv("TERM");
+        }
+    }
+    std::optional<std::string> saved_;
+};
+
+// Menu, low-pass dialog, menu twice: four cleared screens, or none at all.
+TEST(Terminal, NoScreenCodesOnADumbTerminal)
+{
+    const struct {
+        const char* term;
+        bool codes;
+    } cases[] = {{nullptr, false}, {"", false}, {"dumb", false}, {"xterm", true}, {"vt100", true}};
+    for (const auto& c : cases) {
+        const std::string what = c.term != nullptr ? "TERM=" + std::string(c.term) : "no TERM";
+        const TermVariable term(c.term);
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+        pty.send("0\n"); // the line end redraws the menu once more
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3)) << what;
+        pty.send("k");
+        EXPECT_EQ(pty.finish(), 0) << what;
+        const std::string& out = pty.output();
+        if (c.codes) {
+            EXPECT_EQ(out.substr(0, clear.size()), clear) << what;
+            EXPECT_EQ(count(out, clear), 4U) << what;
+        } else {
+            EXPECT_EQ(out.find('\x1b'), std::string::npos)
+                << what << ": " << testing::PrintToString(out);
+            EXPECT_EQ(out.substr(0, 14), "PROJEKTOWANIE ") << what;
+        }
+    }
+}
+
+int pipe_without_reader()
+{
+    int p[2];
+    if (pipe(p) != 0) {
+        return -1;
+    }
+    close(p[0]);
+    return p[1];
+}
+
+// Whether the program died of SIGPIPE and said nothing.
+void expect_quiet_sigpipe(const Outcome& ended, const std::string& what)
+{
+    EXPECT_FALSE(ended.timed_out) << what;
+    EXPECT_EQ(ended.signal, SIGPIPE) << what << ", status " << ended.status;
+    EXPECT_EQ(ended.err, "") << what;
+}
+
+// With the keys on a terminal the program has set the terminal up, and its
+// signal handler must give it back and still end by the signal.
+TEST(OutputFailure, APipeWithoutReaderEndsTheProgramQuietlyBySigpipe)
+{
+    for (const bool keys_on_terminal : {false, true}) {
+        const std::string what = keys_on_terminal ? "keys from a terminal" : "keys from a pipe";
+        int master = -1;
+        int slave = -1;
+        termios before{};
+        if (keys_on_terminal) {
+            ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+            ASSERT_EQ(tcgetattr(master, &before), 0);
+        }
+        const int out = pipe_without_reader();
+        ASSERT_GE(out, 0);
+        const Outcome ended = run_program(keys_on_terminal ? "" : "xxk", {}, 10000, {slave, out});
+        close(out);
+        expect_quiet_sigpipe(ended, what);
+        if (keys_on_terminal) {
+            termios after{};
+            ASSERT_EQ(tcgetattr(master, &after), 0);
+            EXPECT_TRUE(same_settings(before, after));
+            close(slave);
+            close(master);
+        }
+    }
+}
+
+// zwrotnica < keys | head -n 3: head takes the first three lines of the menu
+// and goes; the program, with far more to write, is ended by SIGPIPE.
+TEST(OutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
+{
+    int to_head[2];
+    int from_head[2];
+    ASSERT_EQ(pipe(to_head), 0);
+    ASSERT_EQ(pipe(from_head), 0);
+    const pid_t head = fork();
+    ASSERT_GE(head, 0);
+    if (head == 0) {
+        dup2(to_head[0], STDIN_FILENO);
+        dup2(from_head[1], STDOUT_FILENO);
+        for (const int fd : {to_head[0], to_head[1], from_head[0], from_head[1]}) {
+            close(fd);
+        }
+        signal(SIGPIPE, SIG_DFL);
+        execlp("head", "head", "-n", "3", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_head[0]);
+    close(from_head[1]);
+    // Every x redraws the 17-line menu: megabytes in all, far beyond a pipe.
+    const Outcome ended = run_program(std::string(20000, 'x'), {}, 20000, {-1, to_head[1]});
+    close(to_head[1]);
+    std::string shown;
+    char chunk[4096];
+    for (ssize_t n = 0; (n = read(from_head[0], chunk, sizeof chunk)) > 0;) {
+        shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(from_head[0]);
+    int head_status = 0;
+    waitpid(head, &head_status, 0);
+    expect_quiet_sigpipe(ended, "zwrotnica | head -n 3");
+    EXPECT_TRUE(WIFEXITED(head_status) && WEXITSTATUS(head_status) == 0) << head_status;
+    EXPECT_EQ(shown, "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.\n"
+                     "zwrotnica " ZW_VERSION
+                     " - obliczanie zwrotnic glosnikowych w konsoli tekstowej\n\n");
+}
+
+// Started with SIGPIPE ignored (as some launchers do), the program keeps it so,
+// like the other signals: the closed pipe is then a write error as any other,
+// with the message and status 1. Run without ZW_TEST_WRAPPER, as the start
+// must keep the signal ignored.
+TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
+{
+    const int out = pipe_without_reader();
+    ASSERT_GE(out, 0);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(nothing);
+        close(out);
+        close(err[0]);
+        close(err[1]);
+        signal(SIGPIPE, SIG_IGN);
+        execl(ZW_PROGRAM, ZW_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out);
+    close(err[1]);
+    std::string said;
+    char chunk[4096];
+    for (ssize_t n = 0; (n = read(err[0], chunk, sizeof chunk)) > 0;) {
+        said.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(said, "zwrotnica: blad zapisu na standardowe wyjscie: Broken pipe\n");
+}
+
+} // namespace
