@@ -16,11 +16,15 @@ namespace {
     die(3, report);
 }
 
-// Ends the program if a fault flag is raised since the last clear; clears them.
+constexpr int fault_flags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Ends the program if a fault flag is raised since the last clear. Nothing is
+// cleared: a raised fault never returns, and the rounding and underflow flags
+// left standing are never asked for. (Clearing costs a save and a reload of
+// the whole x87 environment, several times dearer than the test.)
 void fp_check()
 {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    const int raised = std::fetestexcept(fault_flags);
     if ((raised & FE_INVALID) != 0) {
         fp_fault("Domain");
     }
@@ -53,5 +57,9 @@ double scaled(double v, double factor)
 
 void fp_clear()
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    // Only a fault flag can matter to the checks that follow, and one is
+    // rarely standing (an entry beyond the double range leaves overflow).
+    if (std::fetestexcept(fault_flags) != 0) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+    }
 }

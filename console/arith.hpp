@@ -12,5 +12,6 @@ double store(const extended& x);
 // The product v * factor rounded once to double, checked like store().
 double scaled(double v, double factor);
 
-// Clears all flags; a computation starts here, so the faults it reports are its own.
+// A computation starts here with no fault flag standing, so the faults it
+// reports are its own.
 void fp_clear();

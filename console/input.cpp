@@ -19,8 +19,10 @@ bool fill(Input& in, std::size_t most, int timeout_ms)
     if (in.ended) {
         return false;
     }
-    // Drop what was read already, so a long stream does not pile up.
-    if (in.pos == in.buf.size() || in.pos > 65536) {
+    // Drop what was read already, so the buffer holds no more than the unread
+    // rest (at most the word of one number) and one read, however long the
+    // session goes on.
+    if (in.pos > 0) {
         in.buf.erase(0, in.pos);
         in.pos = 0;
     }

@@ -19,5 +19,13 @@ bool convert_number(std::string_view accepted, double& v);
 
 // Six significant digits in the general format: exponent form when the decimal
 // exponent of the rounded value is below -4 or above 5, trailing zeros and a
-// trailing point dropped ("1.90986", "100", "1e-05", "1.23457e+06").
+// trailing point dropped ("1.90986", "100", "1e-05", "1.23457e+06"); zero,
+// negative zero too, is "0".
 std::string format_number(double v);
+
+// The longest text format_number gives ("-2.22507e-308") fits in this.
+inline constexpr std::size_t number_chars = 16;
+
+// The same text written to `out`, which has room for number_chars characters;
+// returns the end of what was written.
+char* format_number(double v, char* out);

@@ -85,7 +85,10 @@ void write_line(std::string_view text)
 
 void write_number(double v)
 {
-    write_text(format_number(v));
+    const std::size_t at = out_buf.size();
+    out_buf.resize(at + number_chars);
+    char* const first = out_buf.data() + at;
+    out_buf.resize(at + static_cast<std::size_t>(format_number(v, first) - first));
 }
 
 void clrscr()

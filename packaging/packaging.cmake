@@ -73,3 +73,11 @@ install(FILES ${zw_pkg_dir}/copyright DESTINATION share/doc/${PROJECT_NAME}
 # The Debian package takes the default component and "debian"; every other
 # generator takes everything that a plain install takes.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake)
+
+# With the C++ runtime linked in, no libc call of the program is fortified
+# (see the file), which lintian reports.
+if(ZW_STATIC_RUNTIME)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+    DESTINATION share/lintian/overrides RENAME ${PROJECT_NAME}
+    COMPONENT debian EXCLUDE_FROM_ALL)
+endif()

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Start-up, a long piped session and peak memory of zwrotnica, each against a
+# reference measured in the same run: /bin/true, the one-write-per-line floor
+# (bench/floor.cpp) and the same session at a smaller size.
+#
+#   bench/run.sh [SOURCE_DIR]
+#
+# SOURCE_DIR (default: this checkout) is built in Release into $ZW_BENCH_BUILD,
+# so another tree (an older commit, say) is measured by the same script.
+# Sizes come from the environment; the defaults are those of the README.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "${1:-$here/..}" && pwd)
+build=${ZW_BENCH_BUILD:-$here/../build-bench}
+designs=${ZW_BENCH_DESIGNS:-100000}       # low-pass designs in the timed session
+memory_sizes=(${ZW_BENCH_MEMORY:-10000 1000000}) # designs per memory run, smaller first
+rounds=${ZW_BENCH_ROUNDS:-7}              # alternating rounds; the median ratio is reported
+start_runs=${ZW_BENCH_START_RUNS:-300}    # start-ups of each command per round
+batch_runs=${ZW_BENCH_BATCH_RUNS:-3}      # sessions of each command per round
+memory_runs=${ZW_BENCH_MEMORY_RUNS:-3}    # runs of each memory size
+
+for tool in hyperfine /usr/bin/time cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
+done
+
+cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j --target zwrotnica >/dev/null
+"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$build/floor" "$here/floor.cpp"
+prog=$build/zwrotnica
+floor=$build/floor
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A session of n low-pass designs of 1000 Hz into 8 ohms, then back to the menu
+# and the end of input.
+session() {
+  awk -v n="$1" 'BEGIN { printf "d"; for (i = 0; i < n; i++) print "1000 8"; print "0" }'
+}
+
+# The median of the numbers on standard input.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Medians of the commands of one hyperfine JSON export, in their order.
+medians() {
+  grep -o '"median": *[0-9.eE+-]*' "$1" | sed 's/.*: *//'
+}
+
+# Runs `hyperfine ARGS... A B` for $rounds rounds, the order of A and B swapped
+# every round, and prints the median over the rounds of median(A) / median(B),
+# then the smallest and the largest ratio.
+ratio() {
+  local runs=$1 a=$2 b=$3
+  shift 3
+  local r ratios=()
+  for ((r = 0; r < rounds; r++)); do
+    if ((r % 2 == 0)); then
+      hyperfine --style none --runs "$runs" --export-json "$work/h.json" "$@" "$a" "$b" >/dev/null 2>&1
+      ratios+=("$(medians "$work/h.json" | paste -sd' ' | awk '{ printf "%.4f", $1 / $2 }')")
+    else
+      hyperfine --style none --runs "$runs" --export-json "$work/h.json" "$@" "$b" "$a" >/dev/null 2>&1
+      ratios+=("$(medians "$work/h.json" | paste -sd' ' | awk '{ printf "%.4f", $2 / $1 }')")
+    fi
+  done
+  printf '%s\n' "${ratios[@]}" | median | awk '{ printf "%.2f", $1 }'
+  printf '%s\n' "${ratios[@]}" | sort -g | sed -n '1p;$p' | paste -sd' ' | awk '{ printf "  (rounds %.2f to %.2f)", $1, $2 }'
+}
+
+echo "zwrotnica benchmark: $(git -C "$source_dir" describe --always --dirty 2>/dev/null || echo "$source_dir")"
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //'), $(uname -sr); $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "rounds: $rounds, alternating; the figure is the median ratio of the rounds"
+echo
+
+# Start to the menu and out at the end of input (hyperfine gives the commands
+# an empty standard input and /dev/null as output).
+start=$(ratio "$start_runs" "$prog" /bin/true -N --warmup 30)
+printf 'start-up to the menu and exit, against /bin/true:     %s x%s\n' "${start%% *}" "${start#* }"
+
+# The timed session, against the floor writing exactly the same bytes.
+session "$designs" >"$work/in"
+"$prog" <"$work/in" >"$work/out"
+"$floor" "$work/out" <"$work/in" >"$work/floor_out"
+cmp -s "$work/out" "$work/floor_out" || { echo "bench: the floor's output differs" >&2; exit 1; }
+lines=$(wc -l <"$work/out")
+batch=$(ratio "$batch_runs" "cat $work/in | $prog" "cat $work/in | $floor $work/out" --warmup 1)
+printf '%d low-pass designs piped (%d lines), against the floor: %s x%s\n' \
+  "$designs" "$lines" "${batch%% *}" "${batch#* }"
+
+# Peak resident memory of the same session at two sizes.
+# The peak of one run varies by a few pages from run to run (what the kernel
+# maps around each fault), so each size takes the median of its runs.
+kib=()
+for n in "${memory_sizes[@]}"; do
+  session "$n" >"$work/in"
+  for ((r = 0; r < memory_runs; r++)); do
+    /usr/bin/time -f %M -o "$work/rss.$r" "$prog" <"$work/in" >/dev/null
+  done
+  kib+=("$(cat "$work"/rss.* | median)")
+  rm -f "$work"/rss.*
+done
+printf 'peak resident memory, %d designs: %s MiB; %d designs: %s MiB; ratio %s\n' \
+  "${memory_sizes[0]}" "$(awk -v k="${kib[0]}" 'BEGIN { printf "%.2f", k / 1024 }')" \
+  "${memory_sizes[1]}" "$(awk -v k="${kib[1]}" 'BEGIN { printf "%.2f", k / 1024 }')" \
+  "$(awk -v a="${kib[0]}" -v b="${kib[1]}" 'BEGIN { printf "%.2f", b / a }')"
