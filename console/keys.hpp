@@ -17,3 +17,11 @@ struct KeyCodes {
     int second; // -1: the key has a single code
 };
 KeyCodes key_codes(std::string_view sequence);
+
+// The codes one key press hands to the program, in order: a character as its
+// code (its UTF-8 bytes outside ASCII), a key without a character as 0 and its
+// scan code. count 0: the event was no key press.
+struct KeyPress {
+    int codes[4] = {0, 0, 0, 0};
+    int count = 0;
+};

@@ -67,12 +67,18 @@ bool convert_number(std::string_view accepted, double& v)
     // no hexadecimal, "inf" or "nan", and the C locale fixes the decimal point.
     // It rounds the full decimal value once to the extended format; the value is
     // then rounded to double.
-    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     const std::string text(accepted);
+#ifdef _WIN32
+    // MinGW-w64 has no POSIX locale objects; the program never changes its
+    // locale, so plain strtold works in the C locale.
+    const long double wide = std::strtold(text.c_str(), nullptr);
+#else
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     // The program never changes its locale, so without a locale object plain
     // strtold already works in the C locale.
     const long double wide = c_locale != locale_t{} ? strtold_l(text.c_str(), nullptr, c_locale)
                                                     : std::strtold(text.c_str(), nullptr);
+#endif
     if (std::isinf(wide)) {
         return false;
     }

@@ -36,11 +36,13 @@ bool write_output(std::string_view data, std::string& why);
 void write_error(std::string_view data);
 // True when keys come from the console itself rather than a pipe or file.
 bool keys_from_console();
-// Reads one key from the console; first < 0 at the end of input.
-KeyCodes read_console_key();
+// Reads one key press from the console; false at the end of input. The
+// console stays in its key-read mode from then until enter_line_mode() or the
+// end of the program, so that no key typed between two reads is echoed.
+bool read_console_key(KeyPress& key);
 // Blanks the screen when standard output is the console.
 void platform_clrscr();
-// Before a number is read: the console in its line mode.
+// Before a number is read: the console in its line mode, as found at start.
 void enter_line_mode();
 // Puts the console back as it was found; safe at any time and repeatedly.
 void restore_console();

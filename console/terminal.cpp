@@ -17,7 +17,9 @@ constexpr int sequence_gap_ms = 50;
 
 Input std_in;
 std::string out_buf;
-int pending_code = -1; // second code of a key without a character
+// The codes of the last key press that getch() has not handed out yet.
+KeyPress pending;
+int pending_next = 0;
 
 } // namespace
 
@@ -96,27 +98,30 @@ void clrscr()
 
 int getch()
 {
-    if (pending_code >= 0) {
-        const int code = pending_code;
-        pending_code = -1;
-        return code;
+    if (pending_next < pending.count) {
+        return pending.codes[pending_next++];
     }
     flush_output();
     if (!keys_from_console()) {
         return take_byte(std_in);
     }
-    const KeyCodes key = read_console_key();
-    if (key.first < 0) {
-        return key_end;
-    }
-    pending_code = key.second;
-    return key.first;
+    do {
+        if (!read_console_key(pending)) {
+            pending = KeyPress{};
+            pending_next = 0;
+            return key_end;
+        }
+    } while (pending.count == 0);
+    pending_next = 1;
+    return pending.codes[0];
 }
 
 Read read_number(double& v)
 {
-    flush_output();
+    // Line mode before the prompt shows, so that nothing typed at it is lost
+    // to the key-read mode.
     enter_line_mode();
+    flush_output();
     return read_number(std_in, v);
 }
 

@@ -136,23 +136,27 @@ bool keys_from_console()
     return mode_saved;
 }
 
-KeyCodes read_console_key()
+bool read_console_key(KeyPress& key)
 {
     Input& in = console_input();
-    // Raw mode only for this one key; one byte per read, so that keys typed
-    // ahead wait in the terminal in order.
-    enter_raw();
-    KeyCodes key{-1, -1};
-    if (in.pos < in.buf.size() || fill(in, 1)) {
-        key.first = static_cast<unsigned char>(in.buf[in.pos]);
-        if (key.first == esc_byte) {
-            key = take_key_sequence(in);
+    // One byte per read, so that keys typed ahead wait in the terminal in order.
+    if (in_raw == 0) {
+        enter_raw();
+    }
+    const bool got = in.pos < in.buf.size() || fill(in, 1);
+    key = KeyPress{};
+    if (got) {
+        KeyCodes codes{static_cast<unsigned char>(in.buf[in.pos]), -1};
+        if (codes.first == esc_byte) {
+            codes = take_key_sequence(in);
         } else {
             ++in.pos;
         }
+        key.codes[0] = codes.first;
+        key.codes[1] = codes.second;
+        key.count = codes.second >= 0 ? 2 : 1;
     }
-    restore_console();
-    return key;
+    return got;
 }
 
 void platform_clrscr()
@@ -164,7 +168,7 @@ void platform_clrscr()
 
 void enter_line_mode()
 {
-    // Every key read leaves the terminal in its line mode already.
+    restore_console();
 }
 
 // Safe in a signal handler. Nothing can be done if it fails: it is already the

@@ -11,6 +11,32 @@
 #include <cerrno>
 #include <chrono>
 
+#ifndef ZW_PROGRAM_CRLF
+#define ZW_PROGRAM_CRLF 0
+#endif
+
+namespace {
+
+// A program that ends its lines in CR LF is read with LF line ends, so that
+// the same transcripts hold. A bare LF from it stays visible as an error.
+std::string lf_line_ends(const std::string& text)
+{
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            lf += "[LF without CR]";
+        }
+        lf.push_back(text[i]);
+    }
+    return lf;
+}
+
+} // namespace
+
 Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
                     Redirect redirect)
 {
@@ -104,6 +130,10 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
         run.status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         run.signal = WTERMSIG(status);
+    }
+    if (ZW_PROGRAM_CRLF != 0) {
+        run.out = lf_line_ends(run.out);
+        run.err = lf_line_ends(run.err);
     }
     return run;
 }

@@ -90,6 +90,23 @@ TEST(Terminal, KeysTypedAheadAreTakenInOrder)
     EXPECT_EQ(pty.finish(), 0);
 }
 
+// From the first key read on, the menu is redrawn in the key-read mode: with
+// the terminal full, the program waits in the middle of a redraw, and a key
+// typed then would be echoed into the menu if the line mode were back.
+TEST(Terminal, TheMenuIsRedrawnInTheKeyReadMode)
+{
+    PtySession pty;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    const std::size_t keys = 200; // far more menus than the terminal holds
+    pty.send(std::string(keys, 'x'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
+    ASSERT_TRUE(pty.wait_for(last_menu_line, keys + 1, 20000));
+    EXPECT_EQ(pty.output().find('x'), std::string::npos);
+    pty.send("k");
+    EXPECT_EQ(pty.finish(), 0);
+}
+
 TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
 {
     PtySession pty;
