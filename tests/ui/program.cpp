@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #ifndef ZW_PROGRAM
 #error "ZW_PROGRAM must name the program under test"
@@ -28,6 +29,11 @@ void exec_program(const std::vector<std::string>& args, sigpipe pipe)
     }
     words.emplace_back(ZW_PROGRAM);
     words.insert(words.end(), args.begin(), args.end());
+    exec_command(std::move(words));
+}
+
+void exec_command(std::vector<std::string> words)
+{
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& w : words) {

@@ -14,6 +14,10 @@ enum class sigpipe { default_action, ignored };
 [[noreturn]] void exec_program(const std::vector<std::string>& args = {},
                                sigpipe pipe = sigpipe::default_action);
 
+// Replaces the calling (child) process with the command `words`, found on
+// PATH; exits with 127 when it cannot be started.
+[[noreturn]] void exec_command(std::vector<std::string> words);
+
 // Opens /dev/null on any of descriptors 0 to 2 that is closed (a test run with
 // no standard input), so that no pipe of a test can take their place.
 void keep_standard_fds_open();

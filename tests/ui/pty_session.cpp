@@ -265,3 +265,17 @@ bool same_settings(const termios& a, const termios& b)
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
+
+void await_menu(PtySession& pty, std::size_t n)
+{
+    pty.wait_for(last_menu_line, n);
+    ASSERT_EQ(count(pty.output(), last_menu_line), n) << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_mode(true));
+}
+
+void await_lowpass_prompt(PtySession& pty)
+{
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+}

@@ -61,3 +61,13 @@ std::size_t count(const std::string& text, const std::string& what);
 
 // Whether two sets of terminal settings are the same in every field that matters.
 bool same_settings(const termios& a, const termios& b);
+
+// The screen-clearing codes, and the menu's last line as the terminal shows it.
+inline const std::string clear = "\x1b[H\x1b[2J";
+inline const std::string last_menu_line = "k - koniec programu\r\n";
+
+// Waits for the menu to be drawn for the n-th time and the key read to begin.
+void await_menu(PtySession& pty, std::size_t n);
+
+// Opens the low-pass dialog and waits for its first prompt, in line mode.
+void await_lowpass_prompt(PtySession& pty);

@@ -21,23 +21,6 @@
 
 namespace {
 
-const std::string clear = "\x1b[H\x1b[2J";
-const std::string last_menu_line = "k - koniec programu\r\n";
-
-void await_menu(PtySession& pty, std::size_t n)
-{
-    pty.wait_for(last_menu_line, n);
-    ASSERT_EQ(count(pty.output(), last_menu_line), n) << testing::PrintToString(pty.output());
-    ASSERT_TRUE(pty.wait_mode(true));
-}
-
-void await_lowpass_prompt(PtySession& pty)
-{
-    pty.send("d");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
-    ASSERT_TRUE(pty.wait_mode(false));
-}
-
 void await_stop(PtySession& pty)
 {
     for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {

@@ -5,6 +5,7 @@
 // echoes entries, and a shell started in the same console reads and echoes
 // lines again after the program ends. Runs with ZW_TEST_WRAPPER naming wine.
 
+#include "program.hpp"
 #include "run_program.hpp"
 
 #include <gtest/gtest.h>
@@ -73,15 +74,7 @@ class WineConsole {
         pid_ = forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             setenv("WINEDEBUG", "-all", 1);
-            std::vector<std::string> words = command;
-            std::vector<char*> argv;
-            argv.reserve(words.size() + 1);
-            for (std::string& w : words) {
-                argv.push_back(w.data());
-            }
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
+            exec_command(command);
         }
     }
     ~WineConsole()
