@@ -38,7 +38,7 @@ std::string lf_line_ends(const std::string& text)
 } // namespace
 
 Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
-                    Redirect redirect)
+                    Redirect redirect, sigpipe on_sigpipe)
 {
     keep_standard_fds_open();
     int to_child[2];
@@ -58,7 +58,7 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
                 close(fd);
             }
         }
-        exec_program(args);
+        exec_program(args, on_sigpipe);
     }
     close(to_child[0]);
     close(from_child[1]);

@@ -2,6 +2,8 @@
 // error output collected, the exit status returned.
 #pragma once
 
+#include "program.hpp"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct Redirect {
 };
 
 // `input` is written to the program's standard input, which is then closed;
-// the program is killed if it has not ended after `timeout_ms`.
+// the program is killed if it has not ended after `timeout_ms`. It starts with
+// SIGPIPE at its default action unless `on_sigpipe` says otherwise.
 Outcome run_program(const std::string& input, const std::vector<std::string>& args = {},
-                    int timeout_ms = 10000, Redirect redirect = {});
+                    int timeout_ms = 10000, Redirect redirect = {},
+                    sigpipe on_sigpipe = sigpipe::default_action);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -244,39 +243,15 @@ TEST(OutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
 
 // Started with SIGPIPE ignored (as some launchers do), the program keeps it so,
 // like the other signals: the closed pipe is then a write error as any other,
-// with the message and status 1. Run without ZW_TEST_WRAPPER, as the start
-// must keep the signal ignored.
+// with the message and status 1.
 TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
 {
     const int out = pipe_without_reader();
     ASSERT_GE(out, 0);
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        const int nothing = open("/dev/null", O_RDONLY);
-        dup2(nothing, STDIN_FILENO);
-        dup2(out, STDOUT_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(nothing);
-        close(out);
-        close(err[0]);
-        close(err[1]);
-        exec_program({}, sigpipe::ignored);
-    }
+    const Outcome ended = run_program("", {}, 10000, {-1, out}, sigpipe::ignored);
     close(out);
-    close(err[1]);
-    std::string said;
-    char chunk[4096];
-    for (ssize_t n = 0; (n = read(err[0], chunk, sizeof chunk)) > 0;) {
-        said.append(chunk, static_cast<std::size_t>(n));
-    }
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(said, "zwrotnica: blad zapisu na standardowe wyjscie: Broken pipe\n");
+    EXPECT_EQ(ended.status, 1) << ended.signal;
+    EXPECT_EQ(ended.err, "zwrotnica: blad zapisu na standardowe wyjscie: Broken pipe\n");
 }
 
 } // namespace
