@@ -166,10 +166,7 @@ char* format_number(double v, char* out)
         }
         *out++ = 'e';
         *out++ = x < 0 ? '-' : '+';
-        const int e = x < 0 ? -x : x;
-        if (e >= 100) {
-            *out++ = static_cast<char>('0' + e / 100);
-        }
+        const int e = x < 0 ? -x : x; // below 100: six_digits stops at 1e-17
         *out++ = static_cast<char>('0' + e / 10 % 10);
         *out++ = static_cast<char>('0' + e % 10);
     } else if (x < 0) {
