@@ -239,16 +239,14 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
     constexpr std::int64_t width = 66;
     if (k >= 0) {
         mul_pow5(d, k);
-        std::int64_t e = k; // d * 5^k * 2^k
+        // d * 5^k * 2^k, with d brought to `width` bits
         const std::int64_t excess = bit_length(d) - width;
         if (excess > 0) {
             sticky = shift_right(d, excess) || sticky;
-            e += excess;
         } else {
             shift_left(d, -excess);
-            e += excess;
         }
-        return extended::round(negative, to_wide(d), e, sticky);
+        return extended::round(negative, to_wide(d), k + excess, sticky);
     }
     // d / 10^j = d / 5^j * 2^-j, by a long division giving 66 or 67 bits.
     const std::int64_t j = -k;
