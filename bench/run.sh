@@ -25,10 +25,9 @@ for tool in hyperfine /usr/bin/time cmake; do
 done
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j --target zwrotnica >/dev/null
-"${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -o "$build/floor" "$here/floor.cpp"
+cmake --build "$build" -j8 --target zwrotnica bench_floor >/dev/null
 prog=$build/zwrotnica
-floor=$build/floor
+floor=$build/bench/bench_floor
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,16 +1,47 @@
-# What the installed program carries beside itself: the licence, a compressed
-# manual page, and for the Debian package its copyright file and changelog.
+# What the installed program carries beside itself, and the packages: `cpack`
+# in a build tree makes the Debian package (the Windows build: a ZIP file).
 #
 # Components: the program and its manual page are in the default one; the
 # licence file is in "license" (every install but the Debian package, whose
 # copyright file holds the same text); "debian" holds what only the Debian
 # package installs, and a plain `cmake --install` leaves it out.
 
+include(GNUInstallDirs)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
   COMPONENT license)
 
 find_program(ZW_GZIP gzip)
 set(zw_pkg_dir ${PROJECT_BINARY_DIR}/packaging)
+set(zw_manual ${PROJECT_BINARY_DIR}/zwrotnica.1)
+
+# The Debian changelog, made from NEWS: each version's entry with its date.
+# NEWS must begin with the version being built.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS
+  ${PROJECT_SOURCE_DIR}/LICENSE)
+file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS zw_news)
+set(zw_changelog "")
+set(zw_entry_end "")
+set(zw_first_version "")
+foreach(line IN LISTS zw_news)
+  if(line MATCHES "^${PROJECT_NAME} ([0-9.]+) \\((.+)\\)$")
+    if(NOT zw_first_version)
+      set(zw_first_version ${CMAKE_MATCH_1})
+    endif()
+    string(APPEND zw_changelog "${zw_entry_end}${PROJECT_NAME} (${CMAKE_MATCH_1}) unstable; urgency=medium\n")
+    set(zw_entry_end
+      "\n -- zwrotnica maintainers <zwrotnica@example.org>  ${CMAKE_MATCH_2} 12:00:00 +0000\n\n")
+  elseif(zw_entry_end AND line MATCHES "^  ")
+    string(APPEND zw_changelog "\n${line}")
+  endif()
+endforeach()
+string(APPEND zw_changelog "\n${zw_entry_end}")
+string(REGEX REPLACE "\n\n+" "\n\n" zw_changelog "${zw_changelog}")
+string(REGEX REPLACE "\n+$" "\n" zw_changelog "${zw_changelog}")
+if(NOT zw_first_version STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "NEWS: the latest entry is for version '${zw_first_version}', "
+    "the project is ${PROJECT_VERSION}")
+endif()
+file(WRITE ${zw_pkg_dir}/changelog "${zw_changelog}")
 
 # gzip -n: no name or time stamp inside, so the same page gives the same bytes.
 function(zw_gzip source name)
@@ -22,34 +53,19 @@ function(zw_gzip source name)
 endfunction()
 
 if(ZW_GZIP)
-  zw_gzip(${PROJECT_SOURCE_DIR}/docs/zwrotnica.1 zwrotnica.1)
-  zw_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog)
+  zw_gzip(${zw_manual} zwrotnica.1)
+  zw_gzip(${zw_pkg_dir}/changelog changelog)
   add_custom_target(zw_compressed_docs ALL
     DEPENDS ${zw_pkg_dir}/zwrotnica.1.gz ${zw_pkg_dir}/changelog.gz)
   install(FILES ${zw_pkg_dir}/zwrotnica.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${zw_pkg_dir}/changelog.gz DESTINATION share/doc/${PROJECT_NAME}
     COMPONENT debian EXCLUDE_FROM_ALL)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
-
-# The changelog's latest entry and the manual page's footer name the version
-# being built.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog zw_changelog_top LIMIT_COUNT 1)
-if(NOT zw_changelog_top MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog: the latest entry is not for version "
-    "${PROJECT_VERSION}: ${zw_changelog_top}")
-endif()
-file(STRINGS ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1 zw_man_os REGEX "^\\.Os")
-if(NOT zw_man_os STREQUAL ".Os ${PROJECT_NAME} ${PROJECT_VERSION}")
-  message(FATAL_ERROR "docs/zwrotnica.1: the .Os line is not for version "
-    "${PROJECT_VERSION}: ${zw_man_os}")
+  install(FILES ${zw_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 # The Debian copyright file, in the machine-readable format, made from LICENSE
 # so that the two cannot differ.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE
-  ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE zw_license)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" zw_notice "${zw_license}")
 set(zw_holder "${CMAKE_MATCH_1}")
@@ -70,10 +86,6 @@ License: Expat
 install(FILES ${zw_pkg_dir}/copyright DESTINATION share/doc/${PROJECT_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
 
-# The Debian package takes the default component and "debian"; every other
-# generator takes everything that a plain install takes.
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake)
-
 # With the C++ runtime linked in, no libc call of the program is fortified
 # (see the file), which lintian reports.
 if(ZW_STATIC_RUNTIME)
@@ -81,3 +93,29 @@ if(ZW_STATIC_RUNTIME)
     DESTINATION share/lintian/overrides RENAME ${PROJECT_NAME}
     COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
+
+# The packages.
+set(CPACK_PACKAGE_NAME zwrotnica)
+set(CPACK_PACKAGE_VENDOR "zwrotnica")
+set(CPACK_PACKAGE_CONTACT "zwrotnica maintainers <zwrotnica@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "third-order Butterworth loudspeaker crossover designer for the console")
+# Lines of at most 79 columns: the package's control file indents each by one.
+set(CPACK_PACKAGE_DESCRIPTION
+  "zwrotnica designs 18 dB per octave Butterworth passive crossover sections
+(low-pass, high-pass and band-pass) for a loudspeaker driven from an amplifier.
+It asks for the cut-off frequencies and the load resistance and prints a
+drawing of the ladder network with every inductor in mH and every capacitor in
+uF. The screen text is Polish, without diacritics.")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+# The Debian package takes the default component and "debian"; every other
+# generator takes everything that a plain install takes.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)
+endif()
+include(CPack)

@@ -1,6 +1,7 @@
 # The Windows build's package: `cpack` in the build tree makes a ZIP file that
 # holds one folder with zwrotnica.exe, the README, the manual page as plain
-# text and the licence. The program needs no DLL that Windows lacks.
+# text and the licence, every text file with Windows line ends. The program
+# needs no DLL that Windows lacks.
 
 set(zw_win_dir ${PROJECT_BINARY_DIR}/packaging/windows)
 
@@ -15,9 +16,9 @@ elseif(ZW_MAN)
 endif()
 if(zw_render)
   add_custom_command(OUTPUT ${zw_win_dir}/zwrotnica.txt
-    COMMAND ${CMAKE_COMMAND} "-DRENDER=${zw_render}" -DPAGE=${PROJECT_SOURCE_DIR}/docs/zwrotnica.1
+    COMMAND ${CMAKE_COMMAND} "-DRENDER=${zw_render}" -DPAGE=${PROJECT_BINARY_DIR}/zwrotnica.1
       -DOUT=${zw_win_dir}/zwrotnica.txt -P ${PROJECT_SOURCE_DIR}/packaging/render_manual.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/zwrotnica.1 ${PROJECT_SOURCE_DIR}/packaging/render_manual.cmake
+    DEPENDS ${PROJECT_BINARY_DIR}/zwrotnica.1 ${PROJECT_SOURCE_DIR}/packaging/render_manual.cmake
     VERBATIM)
   add_custom_target(zw_manual_text ALL DEPENDS ${zw_win_dir}/zwrotnica.txt)
   install(FILES ${zw_win_dir}/zwrotnica.txt DESTINATION . COMPONENT windows)
@@ -26,10 +27,22 @@ else()
 endif()
 
 install(TARGETS zwrotnica RUNTIME DESTINATION . COMPONENT windows)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
-  COMPONENT windows)
+foreach(name README.md LICENSE)
+  add_custom_command(OUTPUT ${zw_win_dir}/${name}
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${name} -DOUT=${zw_win_dir}/${name}
+      -P ${PROJECT_SOURCE_DIR}/packaging/windows_text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/${name} ${PROJECT_SOURCE_DIR}/packaging/windows_text.cmake
+    VERBATIM)
+  list(APPEND zw_win_text ${zw_win_dir}/${name})
+endforeach()
+add_custom_target(zw_windows_text ALL DEPENDS ${zw_win_text})
+install(FILES ${zw_win_text} DESTINATION . COMPONENT windows)
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+else()
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win32)
+endif()
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};windows;/")

@@ -1,4 +1,5 @@
 #include "calc/extended.hpp"
+#include "x87.hpp"
 
 #include <gtest/gtest.h>
 
@@ -170,9 +171,6 @@ TEST(ExtendedFault, OperationsRaiseTheFlagsOfTheHardware)
 
 // The rest compares with the x87 long double of the processor, so it runs
 // only where long double is that format.
-constexpr bool x87 = std::numeric_limits<long double>::digits == 64 &&
-                     std::numeric_limits<long double>::max_exponent == 16384;
-
 long double to_hardware(const extended& x)
 {
     long double v = 0;
@@ -360,7 +358,7 @@ bool quotient_near_tie(Operands& gen, extended& a, extended& b)
 
 TEST(ExtendedX87, ArithmeticMatchesTheHardwareBitForBit)
 {
-    if (!x87) {
+    if (!x87_long_double) {
         GTEST_SKIP() << "long double is not the x87 format here";
     }
     const std::size_t count = case_count();
@@ -438,7 +436,7 @@ TEST(ExtendedX87, ArithmeticMatchesTheHardwareBitForBit)
 
 TEST(ExtendedX87, ConversionsMatchTheHardware)
 {
-    if (!x87) {
+    if (!x87_long_double) {
         GTEST_SKIP() << "long double is not the x87 format here";
     }
     const std::size_t count = case_count();

@@ -1,4 +1,5 @@
 #include "console/number.hpp"
+#include "x87.hpp"
 
 #include <gtest/gtest.h>
 
@@ -191,8 +192,6 @@ TEST(ConvertNumber, RoundsTiesTwiceThroughTheExtendedFormat)
 
 // The reader of the x87 hardware: strtold, correctly rounded to the 64-bit
 // significand, then the rounding to double.
-constexpr bool x87 = std::numeric_limits<long double>::digits == 64 &&
-                     std::numeric_limits<long double>::max_exponent == 16384;
 
 bool hardware_convert(const std::string& text, double& v)
 {
@@ -216,7 +215,7 @@ std::size_t decimal_case_count()
 // of double, across the range, each also just above, just below and cut short.
 TEST(ConvertNumberX87, MatchesTheHardwareOnRandomAndHalfwayEntries)
 {
-    if (!x87) {
+    if (!x87_long_double) {
         GTEST_SKIP() << "long double is not the x87 format here";
     }
     std::mt19937_64 rng(20261223);

@@ -3,6 +3,11 @@
 // long lines. Every run must end by itself, with status 0, or with status 3
 // and the two lines of an arithmetic fault, and write nothing else to the
 // error output. ZW_STREAMS and ZW_SEED change the number of streams and the seed.
+//
+// The streams are dealt out to a fixed number of shards, stream i to shard
+// i % shards, each shard a test of its own, so that CTest runs them side by
+// side; every shard draws the whole sequence, so a stream is the same whatever
+// the shard count.
 
 #include "run_program.hpp"
 
@@ -139,8 +144,13 @@ unsigned env_number(const char* name, unsigned fallback)
     return text != nullptr ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
 }
 
-TEST(StreamFuzz, RandomStreamsEndCleanly)
+constexpr unsigned shards = 16;
+
+class StreamFuzz : public testing::TestWithParam<unsigned> {};
+
+TEST_P(StreamFuzz, RandomStreamsEndCleanly)
 {
+    const unsigned shard = GetParam();
     const unsigned count = env_number("ZW_STREAMS", 2000);
     const unsigned seed = env_number("ZW_SEED", 20261222);
     const std::string faults[] = {"Overflow", "Divide by 0", "Domain"};
@@ -150,6 +160,9 @@ TEST(StreamFuzz, RandomStreamsEndCleanly)
     unsigned long bytes = 0;
     for (unsigned i = 0; i < count; ++i) {
         const std::string input = streams.next();
+        if (i % shards != shard) {
+            continue;
+        }
         bytes += input.size();
         const Outcome run = run_program(input, {}, 20000);
         bool fault_report = false;
@@ -165,9 +178,11 @@ TEST(StreamFuzz, RandomStreamsEndCleanly)
                         << "\ninput: " << printable(input);
         (run.status == 0 ? ended_normally : faulted) += 1;
     }
-    std::printf("%u streams (%lu bytes, seed %u): %u ended with status 0, %u with an "
-                "arithmetic fault (status 3)\n",
-                count, bytes, seed, ended_normally, faulted);
+    std::printf("shard %u of %u, %u streams (%lu bytes, seed %u): %u ended with status 0, %u with "
+                "an arithmetic fault (status 3)\n",
+                shard, shards, ended_normally + faulted, bytes, seed, ended_normally, faulted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, StreamFuzz, testing::Range(0U, shards));
 
 } // namespace

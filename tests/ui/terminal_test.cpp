@@ -331,10 +331,7 @@ TEST(Terminal, StopAndContinueAtTheMenu)
     PtySession pty(options);
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     pty.signal(SIGTSTP);
-    for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {
-        pty.wait_for("never written", 1, 10);
-    }
-    ASSERT_EQ(pty.state(), 'T');
+    ASSERT_TRUE(pty.wait_stopped());
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
     pty.signal(SIGCONT);
     ASSERT_TRUE(pty.wait_mode(true));

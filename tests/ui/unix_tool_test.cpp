@@ -20,13 +20,6 @@
 
 namespace {
 
-void await_stop(PtySession& pty)
-{
-    for (int i = 0; i < 500 && pty.state() != 'T'; ++i) {
-        pty.wait_for("never written", 1, 10);
-    }
-}
-
 // The key's name and its byte as the terminal sends it.
 struct Key {
     const char* name;
@@ -85,8 +78,7 @@ TEST(Terminal, CtrlZAtAPromptStopAndContinue)
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
     pty.send("\x1a");
-    await_stop(pty);
-    ASSERT_EQ(pty.state(), 'T');
+    ASSERT_TRUE(pty.wait_stopped());
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
     pty.signal(SIGCONT);
     pty.send("1000 8\n");

@@ -7,6 +7,8 @@
 
 #include "program.hpp"
 #include "run_program.hpp"
+#include "text.hpp"
+#include "wait.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#ifndef ZW_PROGRAM
-#error "ZW_PROGRAM must name the program under test"
-#endif
 
 namespace {
 
 const std::string last_menu_line = "k - koniec programu\r";
-
-std::vector<std::string> wrapper_words()
-{
-    std::vector<std::string> words;
-    if (const char* wrapper = std::getenv("ZW_TEST_WRAPPER")) {
-        std::istringstream split(wrapper);
-        for (std::string w; split >> w;) {
-            words.push_back(w);
-        }
-    }
-    return words;
-}
 
 // The program's path as the Windows side names it, on wine's drive Z:.
 std::string windows_path(std::string path)
@@ -50,16 +34,6 @@ std::string windows_path(std::string path)
         }
     }
     return "Z:" + path;
-}
-
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos;
-         at = text.find(what, at + what.size())) {
-        ++n;
-    }
-    return n;
 }
 
 // A command on a new pseudo-terminal; what it writes is kept without the
@@ -92,13 +66,10 @@ class WineConsole {
 
     bool wait_for(const std::string& text, std::size_t times = 1, int timeout_ms = 10000)
     {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        const Deadline deadline(timeout_ms);
         while (count(out_, text) < times) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0 || !drain(static_cast<int>(left))) {
+            const int left = deadline.ms_left();
+            if (left == 0 || !drain(left)) {
                 return count(out_, text) >= times;
             }
         }
@@ -107,12 +78,10 @@ class WineConsole {
     // Takes what comes within `ms`, for checks that nothing more is written.
     void settle(int ms)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const Deadline deadline(ms);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  deadline - std::chrono::steady_clock::now())
-                                  .count();
-            if (left <= 0 || !drain(static_cast<int>(left))) {
+            const int left = deadline.ms_left();
+            if (left == 0 || !drain(left)) {
                 return;
             }
         }
@@ -124,18 +93,11 @@ class WineConsole {
     // The wait status, or -1 when the command has not ended in time.
     int finish(int timeout_ms = 10000)
     {
-        for (int waited = 0;; waited += 10) {
-            int status = 0;
-            const pid_t done = waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                pid_ = -1;
-                return status;
-            }
-            if (waited >= timeout_ms) {
-                return -1;
-            }
-            drain(10);
+        const int status = wait_for_exit(pid_, timeout_ms, [this](int ms) { drain(ms); });
+        if (status != -1) {
+            pid_ = -1;
         }
+        return status;
     }
     const std::string& output() const { return out_; }
 
@@ -182,7 +144,7 @@ class WineConsoleTest : public testing::Test {
     std::vector<std::string> program() const
     {
         std::vector<std::string> words = wrapper_;
-        words.emplace_back(ZW_PROGRAM);
+        words.emplace_back(program_under_test());
         return words;
     }
     std::vector<std::string> shell() const
@@ -294,7 +256,7 @@ TEST_F(WineConsoleTest, TheShellReadsAndEchoesLinesAfterTheProgram)
         // Until wine's console has taken the terminal over, the terminal's
         // own line mode would take the keys.
         con.settle(500);
-        con.send(windows_path(ZW_PROGRAM) + "\r");
+        con.send(windows_path(program_under_test()) + "\r");
         ASSERT_TRUE(con.wait_for(last_menu_line))
             << way.name << testing::PrintToString(con.output());
         for (const std::string& keys : way.steps) {

@@ -6,7 +6,7 @@
 // Exit status 0 when every design passes, 1 when one fails, 77 (skipped) when
 // ngspice is not installed.
 
-#include "../ui/run_program.hpp"
+#include "run_program.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // of a result line, the program's unit of output. Prints times and ratios; it
 // checks nothing and is no test.
 //
-//   build/tests/extended_bench [designs]
+//   build/bench/extended_bench [designs]
 
 #include "calc/elements.hpp"
 

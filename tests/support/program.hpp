@@ -14,6 +14,13 @@ enum class sigpipe { default_action, ignored };
 [[noreturn]] void exec_program(const std::vector<std::string>& args = {},
                                sigpipe pipe = sigpipe::default_action);
 
+// The program under test, as the build names it.
+const char* program_under_test();
+
+// The words of ZW_TEST_WRAPPER (for instance "valgrind -q" or "wine"), split
+// at white space; none when it is not set.
+std::vector<std::string> wrapper_words();
+
 // Replaces the calling (child) process with the command `words`, found on
 // PATH; exits with 127 when it cannot be started.
 [[noreturn]] void exec_command(std::vector<std::string> words);

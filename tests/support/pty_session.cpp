@@ -1,6 +1,7 @@
 #include "pty_session.hpp"
 
 #include "program.hpp"
+#include "wait.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +13,11 @@
 #include <utmp.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-int ms_left(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
-}
 
 // The pseudo-terminal takes the screen codes of an xterm, and the program is
 // told so, whatever terminal (or none) started the tests; a test may still set
@@ -171,40 +162,43 @@ void PtySession::drain(int timeout_ms)
     }
 }
 
-std::size_t count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 bool PtySession::wait_for(const std::string& text, std::size_t times, int timeout_ms)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    const Deadline deadline(timeout_ms);
     while (count(out_, text) < times) {
-        if (ms_left(deadline) == 0) {
+        if (deadline.ms_left() == 0) {
             return false;
         }
-        drain(ms_left(deadline));
+        drain(deadline.ms_left());
     }
     return true;
 }
 
 bool PtySession::wait_mode(bool raw, int timeout_ms)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    const Deadline deadline(timeout_ms);
     for (;;) {
         const bool is_raw = (settings().c_lflag & ICANON) == 0;
         if (is_raw == raw) {
             return true;
         }
-        if (ms_left(deadline) == 0) {
+        if (deadline.ms_left() == 0) {
             return false;
         }
         drain(5);
     }
+}
+
+bool PtySession::wait_stopped(int timeout_ms)
+{
+    const Deadline deadline(timeout_ms);
+    while (state() != 'T') {
+        if (deadline.ms_left() == 0) {
+            return false;
+        }
+        drain(10);
+    }
+    return true;
 }
 
 void PtySession::send(const std::string& bytes)
@@ -236,21 +230,13 @@ char PtySession::state() const
 
 int PtySession::finish(int timeout_ms)
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    for (;;) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            program_ = -1;
-            drain(0);
-            return status;
-        }
-        if (ms_left(deadline) == 0) {
-            return -1;
-        }
-        drain(10);
+    const int status = wait_for_exit(pid_, timeout_ms, [this](int ms) { drain(ms); });
+    if (status != -1) {
+        pid_ = -1;
+        program_ = -1;
+        drain(0);
     }
+    return status;
 }
 
 termios PtySession::settings() const

@@ -2,6 +2,8 @@
 // screen clearing, and the terminal's settings before and after.
 #pragma once
 
+#include "text.hpp"
+
 #include <sys/types.h>
 #include <termios.h>
 
@@ -33,6 +35,8 @@ class PtySession {
     bool wait_for(const std::string& text, std::size_t times = 1, int timeout_ms = 5000);
     // Waits until the terminal is (raw = true) or is not in the key-read mode.
     bool wait_mode(bool raw, int timeout_ms = 5000);
+    // Waits until the program is stopped (state 'T'), taking its output.
+    bool wait_stopped(int timeout_ms = 5000);
     void send(const std::string& bytes);
     void signal(int sig); // to the program itself, not to the shell
     // The program's state letter from /proc ('S' waiting, 'T' stopped, ...).
@@ -55,9 +59,6 @@ class PtySession {
     std::string out_;
     termios start_{};
 };
-
-// How often `what` occurs in `text`.
-std::size_t count(const std::string& text, const std::string& what);
 
 // Whether two sets of terminal settings are the same in every field that matters.
 bool same_settings(const termios& a, const termios& b);

@@ -20,6 +20,19 @@ void exec_program(const std::vector<std::string>& args, sigpipe pipe)
     // The tests ignore SIGPIPE for their own writes; the program starts as a
     // shell would start it, with the default action.
     signal(SIGPIPE, pipe == sigpipe::ignored ? SIG_IGN : SIG_DFL);
+    std::vector<std::string> words = wrapper_words();
+    words.emplace_back(program_under_test());
+    words.insert(words.end(), args.begin(), args.end());
+    exec_command(std::move(words));
+}
+
+const char* program_under_test()
+{
+    return ZW_PROGRAM;
+}
+
+std::vector<std::string> wrapper_words()
+{
     std::vector<std::string> words;
     if (const char* wrapper = std::getenv("ZW_TEST_WRAPPER")) {
         std::istringstream split(wrapper);
@@ -27,9 +40,7 @@ void exec_program(const std::vector<std::string>& args, sigpipe pipe)
             words.push_back(w);
         }
     }
-    words.emplace_back(ZW_PROGRAM);
-    words.insert(words.end(), args.begin(), args.end());
-    exec_command(std::move(words));
+    return words;
 }
 
 void exec_command(std::vector<std::string> words)
