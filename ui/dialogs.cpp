@@ -5,6 +5,7 @@
 #include "console/terminal.hpp"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -102,85 +103,106 @@ void footer()
     end_line();
 }
 
+// What the three dialogs differ in.
+using Values = std::array<double, 6>;
+
+// One entry: its prompt, and what it must be above: 0, or an earlier entry.
+struct Entry {
+    std::string_view prompt;
+    std::string_view condition; // shown when the entry is not above its bound
+    int above = -1;             // the earlier entry it must exceed; -1 for 0
+};
+
+// One line of the result: the element's value as the element function gave it.
+struct Element {
+    std::string_view label;
+    const Unit& unit;
+};
+
+struct Dialog {
+    std::span<const Entry> entries;
+    bool blank_line_after_entries;
+    const std::array<std::string_view, 4>& drawing;
+    void (*design)(const Values& in, Values& out);
+    std::span<const Element> elements;
+};
+
+constexpr Entry fg{"fg[Hz] = ", "Musi byc: fg>0"};
+constexpr Entry fd{"fd[Hz] = ", "Musi byc: fd>0"};
+constexpr Entry robc{"Robc[ohm] = ", "Musi byc: Robc>0"};
+
+constexpr std::array lowpass_entries{fg, robc};
+constexpr std::array lowpass_elements{Element{"          L1 = ", millihenry},
+                                      Element{"           C = ", microfarad},
+                                      Element{"          L2 = ", millihenry}};
+const Dialog lowpass{
+    lowpass_entries, true, lowpass_drawing,
+    [](const Values& in, Values& out) { fdp(in[0], in[1], out[0], out[1], out[2]); },
+    lowpass_elements};
+
+constexpr std::array highpass_entries{fd, robc};
+constexpr std::array highpass_elements{Element{"          C1 = ", microfarad},
+                                       Element{"           L = ", millihenry},
+                                       Element{"          C2 = ", microfarad}};
+const Dialog highpass{
+    highpass_entries, true, highpass_drawing,
+    [](const Values& in, Values& out) { fgp(in[0], in[1], out[0], out[1], out[2]); },
+    highpass_elements};
+
+// A negative fg fails the comparison with fd, which is above 0. No blank line
+// after the entries: the drawing follows the last one directly.
+constexpr std::array bandpass_entries{fd, Entry{"fg[Hz] = ", "Musi byc: fg>fd", 0}, robc};
+constexpr std::array bandpass_elements{
+    Element{"          L1 = ", millihenry}, Element{"          C1 = ", microfarad},
+    Element{"          L2 = ", millihenry}, Element{"          C2 = ", microfarad},
+    Element{"          L3 = ", millihenry}, Element{"          C3 = ", microfarad}};
+const Dialog bandpass{bandpass_entries, false, bandpass_drawing,
+                      [](const Values& in, Values& out) {
+                          fsp(in[0], in[1], in[2], out[0], out[1], out[2], out[3], out[4], out[5]);
+                      },
+                      bandpass_elements};
+
+// Clears the screen, then designs one section per cycle until the user enters
+// 0 at a prompt or the input ends.
+void run(const Dialog& dialog)
+{
+    Values in{};
+    Values out{};
+    clrscr();
+    for (;;) {
+        header();
+        for (std::size_t i = 0; i < dialog.entries.size(); ++i) {
+            const Entry& entry = dialog.entries[i];
+            const double bound = entry.above < 0 ? 0.0 : in[static_cast<std::size_t>(entry.above)];
+            if (!ask(entry.prompt, in[i], bound, entry.condition)) {
+                return;
+            }
+        }
+        if (dialog.blank_line_after_entries) {
+            end_line();
+        }
+        dialog.design(in, out);
+        drawing(dialog.drawing);
+        for (std::size_t i = 0; i < dialog.elements.size(); ++i) {
+            result(dialog.elements[i].label, out[i], dialog.elements[i].unit);
+        }
+        footer();
+    }
+}
+
 } // namespace
 
 void filtr_dp()
 {
-    double fg = 0.0;
-    double robc = 0.0;
-    double l1 = 0.0;
-    double c = 0.0;
-    double l2 = 0.0;
-    clrscr();
-    for (;;) {
-        header();
-        if (!ask("fg[Hz] = ", fg, 0.0, "Musi byc: fg>0") ||
-            !ask("Robc[ohm] = ", robc, 0.0, "Musi byc: Robc>0")) {
-            return;
-        }
-        end_line();
-        fdp(fg, robc, l1, c, l2);
-        drawing(lowpass_drawing);
-        result("          L1 = ", l1, millihenry);
-        result("           C = ", c, microfarad);
-        result("          L2 = ", l2, millihenry);
-        footer();
-    }
+    run(lowpass);
 }
 
 void filtr_gp()
 {
-    double fd = 0.0;
-    double robc = 0.0;
-    double c1 = 0.0;
-    double l = 0.0;
-    double c2 = 0.0;
-    clrscr();
-    for (;;) {
-        header();
-        if (!ask("fd[Hz] = ", fd, 0.0, "Musi byc: fd>0") ||
-            !ask("Robc[ohm] = ", robc, 0.0, "Musi byc: Robc>0")) {
-            return;
-        }
-        end_line();
-        fgp(fd, robc, c1, l, c2);
-        drawing(highpass_drawing);
-        result("          C1 = ", c1, microfarad);
-        result("           L = ", l, millihenry);
-        result("          C2 = ", c2, microfarad);
-        footer();
-    }
+    run(highpass);
 }
 
 void filtr_sp()
 {
-    double fd = 0.0;
-    double fg = 0.0;
-    double robc = 0.0;
-    double l1 = 0.0;
-    double c1 = 0.0;
-    double l2 = 0.0;
-    double c2 = 0.0;
-    double l3 = 0.0;
-    double c3 = 0.0;
-    clrscr();
-    for (;;) {
-        header();
-        // A negative fg fails the comparison with fd, which is above 0.
-        if (!ask("fd[Hz] = ", fd, 0.0, "Musi byc: fd>0") ||
-            !ask("fg[Hz] = ", fg, fd, "Musi byc: fg>fd") ||
-            !ask("Robc[ohm] = ", robc, 0.0, "Musi byc: Robc>0")) {
-            return;
-        }
-        // No blank line here: the drawing follows the last entry directly.
-        fsp(fd, fg, robc, l1, c1, l2, c2, l3, c3);
-        drawing(bandpass_drawing);
-        result("          L1 = ", l1, millihenry);
-        result("          C1 = ", c1, microfarad);
-        result("          L2 = ", l2, millihenry);
-        result("          C2 = ", c2, microfarad);
-        result("          L3 = ", l3, millihenry);
-        result("          C3 = ", c3, microfarad);
-        footer();
-    }
+    run(bandpass);
 }
