@@ -1,0 +1,15 @@
+# clang-format over every C++ file; clang-tidy over every one but the fuzz
+# targets and the Windows files (the windows step checks those against the
+# Windows headers), with the compile commands of a clang configuration.
+mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
+clang-format --dry-run --Werror "${sources[@]}"
+echo "clang-format: clean"
+
+CXX=clang++ cmake -S . -B build-format -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+mapfile -t checked < <(git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '_windows\.cpp$')
+if ! tidy=$(printf '%s\n' "${checked[@]}" |
+    xargs -P "${ZW_JOBS:-8}" -n 4 clang-tidy -p build-format --quiet 2>&1); then
+  printf '%s\n' "$tidy"
+  exit 1
+fi
+echo "clang-tidy: clean over ${#checked[@]} files"

@@ -1,0 +1,21 @@
+# Every release artifact into one folder: the documented release command,
+# then its SHA256SUMS checked, each package's version the project's, and
+# lintian over each Debian package.
+source .ci/lib.sh
+out=$(ci_tmpdir release)
+packaging/release.sh "$out"
+(cd "$out" && sha256sum -c SHA256SUMS)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/amd64/CMakeCache.txt)
+listed=$(awk '{ print $2 }' "$out/SHA256SUMS" | sort)
+[ "$listed" = "$(cd "$out" && ls | grep -vx SHA256SUMS | sort)" ] ||
+  { echo "the folder holds files SHA256SUMS does not list"; exit 1; }
+for deb in "$out"/*.deb; do
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "$deb: not version $version"; exit 1; }
+  lint=$(lintian --allow-root --display-info --fail-on error,warning,info "$deb" 2>&1) ||
+    { printf '%s\n' "$lint"; exit 1; }
+  [ -z "$lint" ] || { printf '%s\n' "$lint"; exit 1; }
+done
+for zip in "$out"/*.zip; do
+  case $(basename "$zip") in *-"$version"-*) ;; *) echo "$zip: not version $version"; exit 1 ;; esac
+done
+echo "release artifacts of $version: $(wc -l < "$out/SHA256SUMS"), lintian: no tag"
