@@ -213,12 +213,18 @@ std::size_t decimal_case_count()
 // Random entries of every length and exponent across the double range and
 // beyond, and the exact decimals of halfway points, of the 64-bit format and
 // of double, across the range, each also just above, just below and cut short.
-TEST(ConvertNumberX87, MatchesTheHardwareOnRandomAndHalfwayEntries)
+// Case i draws from a seed of its own and belongs to shard i % shards, each
+// shard a test, so that CTest runs them side by side.
+constexpr std::size_t decimal_shards = 8;
+
+class ConvertNumberX87 : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ConvertNumberX87, MatchesTheHardwareOnRandomAndHalfwayEntries)
 {
     if (!x87_long_double) {
         GTEST_SKIP() << "long double is not the x87 format here";
     }
-    std::mt19937_64 rng(20261223);
+    std::mt19937_64 rng;
     std::size_t failures = 0;
     const auto check = [&](const std::string& text) {
         double got = 123.0;
@@ -260,7 +266,8 @@ TEST(ConvertNumberX87, MatchesTheHardwareOnRandomAndHalfwayEntries)
         }
     };
     const std::size_t count = decimal_case_count();
-    for (std::size_t i = 0; i < count && failures < 10; ++i) {
+    for (std::size_t i = GetParam(); i < count && failures < 10; i += decimal_shards) {
+        rng.seed(20261223 + i);
         // A random entry: up to 25 digits, now and then up to 1000, a point
         // anywhere, an exponent across the range.
         const std::size_t n = 1 + rng() % (i % 16 == 0 ? 1000 : 25);
@@ -287,6 +294,8 @@ TEST(ConvertNumberX87, MatchesTheHardwareOnRandomAndHalfwayEntries)
     }
     EXPECT_EQ(failures, 0U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, ConvertNumberX87, testing::Range(std::size_t{0}, decimal_shards));
 
 // An entry is rounded to the extended format first and then to double. Beside
 // the midpoint between two doubles that can give the other neighbour than one
