@@ -30,6 +30,7 @@ install(TARGETS zwrotnica RUNTIME DESTINATION . COMPONENT windows)
 foreach(name README.md LICENSE)
   add_custom_command(OUTPUT ${zw_win_dir}/${name}
     COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${name} -DOUT=${zw_win_dir}/${name}
+      "-DIN_ZIP=README.md;LICENSE;zwrotnica.txt;zwrotnica.exe"
       -P ${PROJECT_SOURCE_DIR}/packaging/windows_text.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/${name} ${PROJECT_SOURCE_DIR}/packaging/windows_text.cmake
     VERBATIM)

@@ -1,12 +1,29 @@
-# cmake -DIN=README.md -DOUT=README.md -P windows_text.cmake
+# cmake -DIN=README.md -DOUT=README.md "-DIN_ZIP=README.md;LICENSE" -P windows_text.cmake
 # A text file of the source tree as the Windows ZIP holds it: lines ended in
-# CR LF, and every link or picture that points into the source tree (which the
-# ZIP does not hold) says so in words.
+# CR LF, and every link or picture that points to a file outside the ZIP (the
+# files IN_ZIP are in it) says in words that the file is in the source tree.
+cmake_minimum_required(VERSION 3.20)
 file(READ ${IN} text)
-# ![what](path) -> what: path, in the source tree
-string(REGEX REPLACE "!\\[([^]]*)\\]\\(([^):]+)\\)" "\\1: \\2, in the source tree" text "${text}")
-# [what](path) -> what (path, in the source tree)
-string(REGEX REPLACE "\\[([^]]*)\\]\\(([^):]+)\\)" "\\1 (\\2, in the source tree)" text "${text}")
+string(REGEX MATCHALL "!?\\[[^]]*\\]\\([^):#][^):]*\\)" links "${text}")
+list(REMOVE_DUPLICATES links)
+foreach(link IN LISTS links)
+  string(REGEX MATCH "^(!?)\\[([^]]*)\\]\\(([^)]+)\\)$" parts "${link}")
+  set(picture "${CMAKE_MATCH_1}")
+  set(what "${CMAKE_MATCH_2}")
+  set(path "${CMAKE_MATCH_3}")
+  if(path IN_LIST IN_ZIP)
+    if(what STREQUAL path)
+      set(words "${path}")
+    else()
+      set(words "${what} (${path})")
+    endif()
+  elseif(picture)
+    set(words "${what}: ${path}, in the source tree")
+  else()
+    set(words "${what} (${path}, in the source tree)")
+  endif()
+  string(REPLACE "${link}" "${words}" text "${text}")
+endforeach()
 string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE ${OUT} "${text}")
