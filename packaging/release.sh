@@ -5,7 +5,8 @@
 #   packaging/release.sh [OUTDIR]      (default: build-release/out)
 #
 # Each artifact is one line of the table below: the build folder (under
-# build-release/), the toolchain file of cmake/ (- for the native build), the
+# build-release/), the toolchain file (of cmake/, or an absolute path; - for
+# the native build), the
 # command that makes the artifact in that folder, and the artifact's file name
 # (a pattern). The version comes from project(VERSION) in CMakeLists.txt.
 set -euo pipefail
@@ -34,7 +35,11 @@ while IFS='|' read -r folder toolchain command artifact; do
   build=build-release/$folder
   echo "== $folder: $artifact"
   configure=(-S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZW_BUILD_TESTS=OFF)
-  [ "$toolchain" = - ] || configure+=(--toolchain "cmake/$toolchain")
+  case $toolchain in
+    -) ;;
+    /*) configure+=(--toolchain "$toolchain") ;;
+    *) configure+=(--toolchain "cmake/$toolchain") ;;
+  esac
   cmake "${configure[@]}" >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null
   # shellcheck disable=SC2086 # the command is words
