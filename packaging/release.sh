@@ -6,9 +6,9 @@
 #
 # Each artifact is one line of the table below: the build folder (under
 # build-release/), the toolchain file (of cmake/, or an absolute path; - for
-# the native build), the
-# command that makes the artifact in that folder, and the artifact's file name
-# (a pattern). The version comes from project(VERSION) in CMakeLists.txt.
+# the native build), the command that makes the artifact in that folder once
+# it is built, and the artifact's file name (a pattern). The version comes
+# from project(VERSION) in CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
