@@ -7,8 +7,8 @@ packaging/release.sh "$out"
 (cd "$out" && sha256sum -c SHA256SUMS)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-release/amd64/CMakeCache.txt)
 listed=$(awk '{ print $2 }' "$out/SHA256SUMS" | sort)
-[ "$listed" = "$(cd "$out" && ls | grep -vx SHA256SUMS | sort)" ] ||
-  { echo "the folder holds files SHA256SUMS does not list"; exit 1; }
+present=$(find "$out" -mindepth 1 -maxdepth 1 ! -name SHA256SUMS -printf '%f\n' | sort)
+[ "$listed" = "$present" ] || { echo "the folder holds files SHA256SUMS does not list"; exit 1; }
 for deb in "$out"/*.deb; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "$deb: not version $version"; exit 1; }
   lint=$(lintian --allow-root --display-info --fail-on error,warning,info "$deb" 2>&1) ||

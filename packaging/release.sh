@@ -31,7 +31,9 @@ while IFS='|' read -r folder toolchain command artifact; do
   toolchain=$(xargs <<<"$toolchain")
   command=$(xargs <<<"$command")
   artifact=$(xargs <<<"$artifact")
-  [ -n "$folder" ] && [ "${folder:0:1}" != "#" ] || continue
+  if [ -z "$folder" ] || [ "${folder:0:1}" = "#" ]; then
+    continue
+  fi
   build=build-release/$folder
   echo "== $folder: $artifact"
   configure=(-S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZW_BUILD_TESTS=OFF)
@@ -46,8 +48,10 @@ while IFS='|' read -r folder toolchain command artifact; do
   (cd "$build" && rm -f $artifact && $command >/dev/null)
   # shellcheck disable=SC2206 # the pattern names one file
   files=("$build"/$artifact)
-  [ "${#files[@]}" = 1 ] && [ -f "${files[0]}" ] ||
-    { echo "release: $folder made no single $artifact" >&2; exit 1; }
+  if [ "${#files[@]}" != 1 ] || [ ! -f "${files[0]}" ]; then
+    echo "release: $folder made no single $artifact" >&2
+    exit 1
+  fi
   cp "${files[0]}" "$out/"
   made+=("$(basename "${files[0]}")")
 done <<<"$artifacts"
