@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -230,12 +231,36 @@ TEST(Extended, ChecksHandTheFirstFaultToTheHandler)
     set_fault_handler(nullptr);
 }
 
+// The product a * b rounded once to double, from the processor: its plain
+// product where it computes doubles as doubles; on the x87, which would round
+// the product twice, glibc's fma (MinGW's is not correctly rounded). False
+// where neither can be trusted.
+bool reference_product(double a, double b, double& p)
+{
+#if FLT_EVAL_METHOD == 0
+    p = a * b;
+    return true;
+#elif defined(__GLIBC__)
+    p = std::fma(a, b, -0.0);
+    return true;
+#else
+    static_cast<void>(a);
+    static_cast<void>(b);
+    p = 0;
+    return false;
+#endif
+}
+
 // The display values are the products of doubles rounded once, exactly as
 // double arithmetic rounds them: random significands, exponents across the
 // range (subnormal and overflowing results included) and the two factors the
-// program uses, against the C library's fused multiply-add.
+// program uses, against the processor's product.
 TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
 {
+    double probe = 0;
+    if (!reference_product(1.0, 1.0, probe)) {
+        GTEST_SKIP() << "no correctly rounded double product to compare with here";
+    }
     std::mt19937_64 rng(1000);
     std::size_t failures = 0;
     for (int i = 0; i < 200000 && failures < 10; ++i) {
@@ -251,9 +276,8 @@ TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
         if (!std::isfinite(v) || !std::isfinite(factor)) {
             continue;
         }
-        // One rounding of the exact product: fma, since a plain product may
-        // be rounded twice where the processor computes in the x87 format.
-        const double want = std::fma(v, factor, -0.0);
+        double want = 0;
+        reference_product(v, factor, want);
         clear_faults();
         const double got = scaled(v, factor);
         const int flags = take_recorded();
