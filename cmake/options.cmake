@@ -5,18 +5,6 @@ set(zw_warnings
   -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
   -Wold-style-cast -Wcast-qual -Wformat=2 -Wundef -Wnon-virtual-dtor
   -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wimplicit-fallthrough)
-# The extended format of the element values and the number formatter compute
-# their wide products and quotients in 128-bit integers.
-include(CheckCXXSourceCompiles)
-check_cxx_source_compiles("
-  __extension__ typedef unsigned __int128 wide;
-  int main() { wide x = 1; return static_cast<int>((x << 100) >> 127); }" ZW_HAVE_INT128)
-if(NOT ZW_HAVE_INT128)
-  message(FATAL_ERROR "zwrotnica needs a C++ compiler with the 128-bit integer type "
-    "unsigned __int128, which GCC and Clang have (MinGW-w64 included); "
-    "MSVC's cl has none.")
-endif()
-
 add_library(zw_options INTERFACE)
 target_compile_features(zw_options INTERFACE cxx_std_20)
 # The same arithmetic on every target: the order of the products and sums is
@@ -24,8 +12,6 @@ target_compile_features(zw_options INTERFACE cxx_std_20)
 target_compile_options(zw_options INTERFACE
   ${zw_warnings}
   -ffp-contract=off
-  $<$<CXX_COMPILER_ID:GNU>:-ftrapping-math>
-  $<$<CXX_COMPILER_ID:Clang>:-ffp-exception-behavior=maytrap>
   $<$<BOOL:${ZW_WARNINGS_AS_ERRORS}>:-Werror>)
 # A Windows program that needs no DLL beyond the system's: the C++ and GCC
 # run-time libraries go into the executable.
