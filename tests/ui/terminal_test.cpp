@@ -234,6 +234,8 @@ TEST(Terminal, ClearingFollowsStandardOutput)
         } else {
             EXPECT_EQ(out.find('\x1b'), std::string::npos) << what;
             EXPECT_EQ(out.substr(0, 14), "PROJEKTOWANIE ") << what;
+            // The 0 typed at the terminal is echoed there, not into the pipe.
+            EXPECT_NE(out.find("fg[Hz] = PROJEKTOWANIE "), std::string::npos) << what;
         }
         EXPECT_EQ(count(out, menu_end), 3U) << what;
         EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
@@ -358,7 +360,8 @@ TEST(Terminal, AClosedOutputEndsTheWait)
             ASSERT_TRUE(pty.wait_mode(true)) << what;
             if (at_prompt) {
                 pty.send("d12");
-                ASSERT_TRUE(pty.wait_for("fg[Hz] = 12")) << what;
+                ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
+                ASSERT_TRUE(pty.wait_mode(false)) << what;
             }
             pty.close_output();
             const int status = pty.finish();
