@@ -13,7 +13,7 @@
 #error "ZW_PROGRAM must name the program under test"
 #endif
 
-void exec_program(const std::vector<std::string>& args, sigpipe pipe)
+void exec_program(const std::vector<std::string>& args, sigpipe pipe, const char* program)
 {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -21,7 +21,7 @@ void exec_program(const std::vector<std::string>& args, sigpipe pipe)
     // shell would start it, with the default action.
     signal(SIGPIPE, pipe == sigpipe::ignored ? SIG_IGN : SIG_DFL);
     std::vector<std::string> words = wrapper_words();
-    words.emplace_back(program_under_test());
+    words.emplace_back(program != nullptr ? program : program_under_test());
     words.insert(words.end(), args.begin(), args.end());
     exec_command(std::move(words));
 }

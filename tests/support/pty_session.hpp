@@ -20,6 +20,8 @@ struct PtyOptions {
     bool output_on_terminal = true;
     // Signals the program starts with ignored, as under nohup.
     std::vector<int> ignored_signals;
+    // Another build of the program to run, when not null.
+    const char* program = nullptr;
 };
 
 class PtySession {
@@ -33,12 +35,16 @@ class PtySession {
     // Waits up to timeout_ms until the program has written `text` `times`
     // times in all; false when it has not.
     bool wait_for(const std::string& text, std::size_t times = 1, int timeout_ms = 5000);
-    // Waits until the terminal is (raw = true) or is not in the key-read mode.
+    // Waits until the terminal is (raw = true) or is not in the key-read mode,
+    // told apart by the signal keys, which only the key read turns off.
     bool wait_mode(bool raw, int timeout_ms = 5000);
     // Waits until the program is stopped (state 'T'), taking its output.
     bool wait_stopped(int timeout_ms = 5000);
     void send(const std::string& bytes);
     void signal(int sig); // to the program itself, not to the shell
+    // Closes the test's end of the output pipe, as a reader that goes away;
+    // output() then collects the terminal, where the error output goes.
+    void close_output();
     // The program's state letter from /proc ('S' waiting, 'T' stopped, ...).
     char state() const;
     // Waits for the program to end; its wait status, or -1 after a timeout.

@@ -1,4 +1,5 @@
-#include "console/console_keys.hpp"
+#include "console/console_events.hpp"
+#include "console/windows_modes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 namespace cc = console_control;
 
-std::vector<int> codes(const KeyPress& p)
+std::vector<int> codes(const Key& p)
 {
     return {p.codes, p.codes + p.count};
 }
@@ -20,7 +21,7 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
 {
     const struct {
         const char* what;
-        ConsoleKeyEvent event;
+        platform::KeyEvent event;
         std::vector<int> codes;
     } cases[] = {
         {"d", {true, 0x44, 32, u'd', 0}, {'d'}},
@@ -74,6 +75,15 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
         // U+0164 and U+0167 end in the bytes of 'd' and 'g'.
         {"T with caron", {true, 0x54, 20, u'\u0164', cc::shift}, {0xc5, 0xa4}},
         {"t with stroke", {true, 0x54, 20, u'\u0167', 0}, {0xc5, 0xa7}},
+        // AltGr with a keypad key is that key, as without AltGr: the digit
+        // with Num Lock on (no Alt+keypad code begins), the key without a
+        // character with it off.
+        {"keypad 5 with AltGr, Num Lock on",
+         {true, 0x65, 76, u'5', cc::right_alt | cc::left_ctrl | cc::num_lock},
+         {'5'}},
+        {"keypad Up with AltGr, Num Lock off",
+         {true, 0x26, 72, 0, cc::right_alt | cc::left_ctrl},
+         {0, 72}},
         {"euro sign",
          {true, 0x45, 18, u'\u20ac', cc::right_alt | cc::left_ctrl},
          {0xe2, 0x82, 0xac}},
