@@ -9,6 +9,9 @@ set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The Debian package's architecture; dpkg-shlibdeps finds the arm64 libc
+# through multiarch (libc6:arm64).
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 find_program(ZW_QEMU qemu-aarch64)
 if(ZW_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZW_QEMU} -L /usr/aarch64-linux-gnu)
