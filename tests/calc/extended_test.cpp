@@ -235,7 +235,7 @@ extended from_hardware(long double v)
 std::size_t case_count()
 {
     const char* count = std::getenv("ZW_EXTENDED_CASES");
-    return count != nullptr ? std::strtoull(count, nullptr, 10) : 1000000;
+    return count != nullptr ? static_cast<std::size_t>(std::strtoull(count, nullptr, 10)) : 1000000;
 }
 
 // Operands over the exponents the element formulas reach from doubles (about
