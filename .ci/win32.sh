@@ -26,7 +26,9 @@ cmake --build build-win32-e2e -j8 --target ui_session_test ui_io_failure_test \
 ZW_TEST_WRAPPER=wine ZW_STREAMS="${ZW_WINE_STREAMS:-300}" ctest --test-dir build-win32-e2e \
   --output-on-failure --no-tests=error -j8 \
   -R '^(Session|OutputFailure|InputFailure|StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
-close_bandpass_same wine build-win32/zwrotnica.exe
+# The same screens as x86-64 once each CR LF is a line feed.
+win32_lf() { wine build-win32/zwrotnica.exe | sed 's/\r$//'; }
+close_bandpass_same win32_lf
 # The ZIP, unpacked, and its program on scripted sessions: the Linux build's
 # screens line for line, every line ended in CR LF.
 rm -f build-win32/zwrotnica-*.zip
