@@ -9,8 +9,9 @@ cmake -S . -B build-i686 --toolchain cmake/i686-linux-gnu.cmake -DZW_WARNINGS_AS
 cmake --build build-i686 -j8
 ctest --test-dir build-i686 --output-on-failure --no-tests=error -j8
 # The program is i686 code.
-file -L build-i686/zwrotnica | grep -q 'ELF 32-bit LSB .* Intel 80386' ||
-  { file -L build-i686/zwrotnica; exit 1; }
+readelf -h build-i686/zwrotnica | grep -qE 'Class: +ELF32' &&
+  readelf -h build-i686/zwrotnica | grep -qE 'Machine: +Intel 80386' ||
+  { readelf -h build-i686/zwrotnica; exit 1; }
 out=$(ci_tmpdir i686)
 # Runs one test program's x87 comparisons; each must run, none be skipped.
 x87_run() {
