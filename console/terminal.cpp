@@ -1,9 +1,8 @@
 #include "console/terminal.hpp"
 
-#include "console/arith.hpp"
 #include "console/keys.hpp"
-#include "console/number.hpp"
 #include "console/platform.hpp"
+#include "num/format.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -63,7 +62,6 @@ KeyCodes take_key_sequence(Input& in)
 void console_open()
 {
     platform_open(std_in);
-    fp_clear();
 }
 
 void write_text(std::string_view text)
