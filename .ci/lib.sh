@@ -1,0 +1,85 @@
+# shellcheck shell=bash
+# Helpers shared by the CI driver (.ci/run) and its steps (.ci/STEP.sh).
+
+# At most this many compile jobs and test processes: other builds share the
+# machine.
+ZW_JOBS=${ZW_JOBS:-8}
+
+# A folder of this run's temporary tree (made by the driver, removed by its
+# one cleanup), made if missing; prints its path.
+ci_tmpdir() {
+  : "${ZW_CI_TMP:?run the steps through .ci/run}"
+  mkdir -p "$ZW_CI_TMP/$1"
+  printf '%s\n' "$ZW_CI_TMP/$1"
+}
+
+# The native x86-64 build in `build`, the reference that other platforms'
+# screens are compared with: configured and built only when build/zwrotnica is
+# missing, so that a step that needs it runs on its own too.
+native_build() {
+  if [ ! -x build/zwrotnica ]; then
+    cmake -S . -B build -DZW_WARNINGS_AS_ERRORS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    cmake --build build -j "$ZW_JOBS"
+  fi
+}
+
+# A wine of its own for the calling step: WINEPREFIX under ZW_CI_TMP (the
+# driver's cleanup ends its wineserver), no debug output, no Mono or Gecko
+# installer; the wineserver started quietly first, because wine's background
+# processes keep the standard output of the command that started them.
+wine_prefix() {
+  WINEPREFIX=$(ci_tmpdir "wine/${1:-default}")
+  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# 50,000 band-pass designs with cut-offs 1e-12 to 5e-10 apart (relative),
+# where the capacitances rest on the difference of two nearly equal squares:
+# `build/zwrotnica` and the command line RUNNER... (another platform's
+# program, with its emulator) must print the same screens.
+close_bandpass_same() {
+  native_build
+  local dir
+  dir=$(ci_tmpdir close-bandpass)
+  if [ ! -f "$dir/input" ]; then
+    awk 'BEGIN { srand(11); printf "s"; for (i = 0; i < 50000; i++) { f = 20 * 1000 ^ rand();
+      printf " %.17g %.17g %.17g", f, f * (1 + 1e-12 + rand() * 4.99e-10), 2 + 14 * rand() }
+      print " 0 k" }' > "$dir/input"
+    build/zwrotnica < "$dir/input" > "$dir/native"
+  fi
+  "$@" < "$dir/input" > "$dir/other"
+  # A Windows program ends its lines in CR LF.
+  sed -i 's/\r$//' "$dir/other"
+  cmp "$dir/native" "$dir/other"
+  echo "close band-pass designs: $(grep -c '^ *L1 = ' "$dir/native") alike"
+}
+
+# The driver's record of the steps run: names, seconds, results.
+ci_steps=()
+ci_times=()
+ci_results=()
+ci_record() {
+  local now=$EPOCHREALTIME
+  ci_steps+=("$1")
+  ci_times+=("$(awk -v a="$2" -v b="$now" 'BEGIN { printf "%.1f", b - a }')")
+  ci_results+=("$3")
+}
+
+ci_table() {
+  local i total=0
+  printf '\n%-12s %9s  %s\n' step seconds result
+  for i in "${!ci_steps[@]}"; do
+    printf '%-12s %9s  %s\n' "${ci_steps[i]}" "${ci_times[i]}" "${ci_results[i]}"
+    total=$(awk -v a="$total" -v b="${ci_times[i]}" 'BEGIN { print a + b }')
+  done
+  printf '%-12s %9.1f\n' total "$total"
+}
+
+ci_cleanup() {
+  local prefix
+  for prefix in "$ZW_CI_TMP"/wine/*/; do
+    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  done
+  rm -rf "$ZW_CI_TMP"
+}
