@@ -6,19 +6,16 @@ set -euo pipefail
 source .ci/lib.sh
 
 cmake -S . -B build-i686 --toolchain cmake/i686-linux-gnu.cmake -DZW_WARNINGS_AS_ERRORS=ON
-cmake --build build-i686 -j8
-ctest --test-dir build-i686 --output-on-failure --no-tests=error -j8
+cmake --build build-i686 -j "$ZW_JOBS"
+ctest --test-dir build-i686 --output-on-failure --no-tests=error -j "$ZW_JOBS"
 # The program is i686 code.
 readelf -h build-i686/zwrotnica | grep -qE 'Class: +ELF32' &&
   readelf -h build-i686/zwrotnica | grep -qE 'Machine: +Intel 80386' ||
   { readelf -h build-i686/zwrotnica; exit 1; }
+# The x87 comparisons again, longer; each must run, none be skipped.
 out=$(ci_tmpdir i686)
-# Runs one test program's x87 comparisons; each must run, none be skipped.
-x87_run() {
-  "$@" --gtest_filter='*X87*' | tee "$out/x87.txt"
-  grep -q '^\[  PASSED  \] [1-9]' "$out/x87.txt" || { echo "no x87 comparison ran"; return 1; }
-  ! grep -q '^\[  SKIPPED \]' "$out/x87.txt" || { echo "an x87 comparison was skipped"; return 1; }
-}
-ZW_EXTENDED_CASES=${ZW_I686_EXTENDED_CASES:-3000000} x87_run build-i686/tests/calc_extended_test
-ZW_DECIMAL_CASES=${ZW_I686_DECIMAL_CASES:-100000} x87_run build-i686/tests/console_number_test
+ZW_EXTENDED_CASES=${ZW_I686_EXTENDED_CASES:-3000000} ZW_DECIMAL_CASES=${ZW_I686_DECIMAL_CASES:-100000} \
+  ctest --test-dir build-i686 --output-on-failure --no-tests=error -j "$ZW_JOBS" -L x87 |
+  tee "$out/x87.txt"
+! grep -q 'Skipped' "$out/x87.txt" || { echo "an x87 comparison was skipped on i686"; exit 1; }
 close_bandpass_same build-i686/zwrotnica

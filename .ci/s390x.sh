@@ -9,11 +9,11 @@ source .ci/lib.sh
 # fewer streams than on x86-64.
 qemu=(qemu-s390x -L /usr/s390x-linux-gnu)
 cmake -S . -B build-s390x --toolchain cmake/s390x-linux-gnu.cmake -DZW_WARNINGS_AS_ERRORS=ON
-cmake --build build-s390x -j8
+cmake --build build-s390x -j "$ZW_JOBS"
 # The host's locale archive is little-endian, which a big-endian libc cannot
 # read: the decimal-comma locale is compiled for it, so the locale test runs.
 locales=$(ci_tmpdir s390x-locales)
 localedef --big-endian --no-archive -i pl_PL -f UTF-8 "$locales/pl_PL.UTF-8"
 LOCPATH=$locales ZW_STREAMS=200 ZW_TEST_WRAPPER="${qemu[*]}" \
-  ctest --test-dir build-s390x --output-on-failure --no-tests=error -j8
+  ctest --test-dir build-s390x --output-on-failure --no-tests=error -j "$ZW_JOBS"
 close_bandpass_same "${qemu[@]}" build-s390x/zwrotnica

@@ -6,7 +6,7 @@ native_build
 wine_prefix win32
 
 cmake -S . -B build-win32 --toolchain cmake/mingw-w64-i686.cmake -DZW_WARNINGS_AS_ERRORS=ON
-cmake --build build-win32 -j8
+cmake --build build-win32 -j "$ZW_JOBS"
 # A 32-bit program, linked statically: only system DLLs.
 i686-w64-mingw32-objdump -f build-win32/zwrotnica.exe | grep -q 'file format pei-i386' ||
   { i686-w64-mingw32-objdump -f build-win32/zwrotnica.exe; exit 1; }
@@ -16,15 +16,15 @@ if grep -iE 'libstdc|libgcc|winpthread' <<<"$dlls"; then
   echo "zwrotnica.exe needs a run-time DLL"; exit 1
 fi
 # The unit tests, cross-built, through CTest's emulator (wine).
-ctest --test-dir build-win32 --output-on-failure --no-tests=error -j8
+ctest --test-dir build-win32 --output-on-failure --no-tests=error -j "$ZW_JOBS"
 # The scripted sessions, the output failures and the console tests: a Linux
 # build of the test programs runs zwrotnica.exe under wine, CR LF expected.
 cmake -S . -B build-win32-e2e -DZW_WARNINGS_AS_ERRORS=ON \
   -DZW_PROGRAM_UNDER_TEST="$PWD/build-win32/zwrotnica.exe" -DZW_PROGRAM_LINE_END=CRLF
-cmake --build build-win32-e2e -j8 --target ui_session_test ui_io_failure_test \
+cmake --build build-win32-e2e -j "$ZW_JOBS" --target ui_session_test ui_io_failure_test \
   ui_stream_fuzz_test ui_wine_console_test spice_check
 ZW_TEST_WRAPPER=wine ZW_STREAMS="${ZW_WINE_STREAMS:-300}" ctest --test-dir build-win32-e2e \
-  --output-on-failure --no-tests=error -j8 \
+  --output-on-failure --no-tests=error -j "$ZW_JOBS" \
   -R '^(Session|OutputFailure|InputFailure|StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
 # The same screens as x86-64 once each CR LF is a line feed.
 win32_lf() { wine build-win32/zwrotnica.exe | sed 's/\r$//'; }

@@ -13,6 +13,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # through multiarch (libc6:armhf).
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
 find_program(ZW_QEMU qemu-arm)
-if(ZW_QEMU)
+# The run-time libraries: Debian's multiarch packages where the libc is
+# installed (then the C++ library is needed too), else the cross compiler's
+# own copy. Never the two mixed: the loader of the cross copy would find the
+# multiarch libc through the host's loader cache, and crash on threads and
+# fork.
+if(ZW_QEMU AND EXISTS /lib/arm-linux-gnueabihf/libc.so.6)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZW_QEMU})
+elseif(ZW_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZW_QEMU} -L /usr/arm-linux-gnueabihf)
 endif()
