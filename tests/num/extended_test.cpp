@@ -230,24 +230,10 @@ TEST(Extended, ChecksHandTheFirstFaultToTheHandler)
     set_fault_handler(nullptr);
 }
 
-// The processor's double product, rounded once. Where double arithmetic runs
-// on the x87 (i686), a product is rounded first to the x87's 64-bit format and
-// then to double, which can differ in the last bit; there the product is taken
-// from the SSE2 unit, which rounds once (noipa: called with the standard
-// calling convention, which the x87 code around it shares).
-#if defined(__i386__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SSE2_MATH__)
-__attribute__((target("sse2,fpmath=sse"), noipa))
-#endif
-double
-double_product(double a, double b)
-{
-    return a * b;
-}
-
 // The display values are the products of doubles rounded once, exactly as
 // double arithmetic rounds them: random significands, exponents across the
 // range (subnormal and overflowing results included) and the two factors the
-// program uses, against the processor's double product.
+// program uses, against the C library's fused multiply-add.
 TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
 {
     std::mt19937_64 rng(1000);
@@ -265,7 +251,9 @@ TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
         if (!std::isfinite(v) || !std::isfinite(factor)) {
             continue;
         }
-        const double want = double_product(v, factor);
+        // One rounding of the exact product: fma, since a plain product may
+        // be rounded twice where the processor computes in the x87 format.
+        const double want = std::fma(v, factor, -0.0);
         clear_faults();
         const double got = scaled(v, factor);
         const int flags = take_recorded();
