@@ -9,7 +9,17 @@ set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The Debian package's architecture; dpkg-shlibdeps finds the arm64 libc
+# through multiarch (libc6:arm64).
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 find_program(ZW_QEMU qemu-aarch64)
-if(ZW_QEMU)
+# The run-time libraries: Debian's multiarch packages where the libc is
+# installed (then the C++ library is needed too), else the cross compiler's
+# own copy. Never the two mixed: the loader of the cross copy would find the
+# multiarch libc through the host's loader cache, and crash on threads and
+# fork.
+if(ZW_QEMU AND EXISTS /lib/aarch64-linux-gnu/libc.so.6)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZW_QEMU})
+elseif(ZW_QEMU)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZW_QEMU} -L /usr/aarch64-linux-gnu)
 endif()
