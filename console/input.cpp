@@ -1,7 +1,6 @@
 #include "console/input.hpp"
 
 #include "console/number.hpp"
-#include "console/platform.hpp"
 
 #include <string_view>
 
@@ -14,9 +13,9 @@ bool is_space(int b)
 
 } // namespace
 
-bool fill(Input& in, std::size_t most, int timeout_ms)
+bool fill(Input& in)
 {
-    if (in.ended) {
+    if (in.ended || !in.source) {
         return false;
     }
     // Drop what was read already, so the buffer holds no more than the unread
@@ -26,23 +25,18 @@ bool fill(Input& in, std::size_t most, int timeout_ms)
         in.buf.erase(0, in.pos);
         in.pos = 0;
     }
-    char chunk[4096];
-    const std::size_t want = most < sizeof chunk ? most : sizeof chunk;
-    std::size_t got = 0;
-    switch (read_source(in, chunk, want, timeout_ms, got)) {
-    case SourceRead::data: in.buf.append(chunk, got); return true;
-    case SourceRead::end:
-        if (!in.tty) {
-            in.ended = true;
-        }
-        return false;
-    case SourceRead::failed:
-        // A read error (the terminal went away) counts as a lasting end.
-        in.ended = true;
-        return false;
-    case SourceRead::timeout: break;
+    const std::size_t before = in.buf.size();
+    switch (in.source(in.buf)) {
+    case Fill::data: return in.buf.size() > before;
+    case Fill::end: return false;
+    case Fill::gone: in.ended = true; return false;
     }
     return false;
+}
+
+bool has_unread(const Input& in)
+{
+    return in.pos < in.buf.size();
 }
 
 int peek_byte(Input& in, std::size_t ahead)

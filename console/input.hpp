@@ -1,29 +1,37 @@
-// Buffered input from one file descriptor, shared by key and number reads so
-// that typed-ahead keys and the rest of a line are taken in order.
+// Buffered input, shared by key and number reads so that typed-ahead keys and
+// the rest of a line are taken in order. Where the bytes come from (a pipe, a
+// line edited at the terminal, a console line) is the source's business.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
+enum class Fill {
+    data, // bytes were appended
+    end,  // the input ended for this read (Ctrl-D at a terminal); later reads wait again
+    gone, // the input ended for good: the end of a pipe or file, a read error
+};
+
 struct Input {
-    int fd = 0;
-    // On a terminal an end of input (Ctrl-D) answers one read only: later
-    // reads wait again. Elsewhere, and after a read error, it lasts.
-    bool tty = false;
+    // Appends at least one byte to `into`, or says why it cannot.
+    std::function<Fill(std::string& into)> source;
     bool ended = false;
     std::string buf;
     std::size_t pos = 0; // first unread byte of buf
 };
 
-// Reads more bytes into the buffer, at most `most` at a time; waits at most
-// timeout_ms milliseconds when that is not negative. False when nothing came.
-bool fill(Input& in, std::size_t most = 4096, int timeout_ms = -1);
+// Reads more bytes into the buffer. False when nothing came.
+bool fill(Input& in);
 
 // The unread byte `ahead` places on (0 to 255), reading as needed; -1 at end.
 int peek_byte(Input& in, std::size_t ahead = 0);
 
 // Takes the next byte; -1 at end of input.
 int take_byte(Input& in);
+
+// Whether unread bytes are in the buffer, so that a read needs no source.
+bool has_unread(const Input& in);
 
 enum class Read {
     stored, // a number was read and stored

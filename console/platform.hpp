@@ -1,48 +1,98 @@
-// What the console layer needs of the operating system. console/*_posix.cpp
-// and console/*_windows.cpp implement it; the rest of console/ is shared.
+// What the console needs of the operating system: console/platform_*.cpp, one
+// file per platform, chosen by the build. These calls only answer: none of
+// them calls into the rest of the console or touches its buffers, which are
+// shared code (the input, the key decoding, the queue of keys, the line
+// editor). No type of one operating system appears here.
 #pragma once
 
-#include "console/input.hpp"
-#include "console/keys.hpp"
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// The input source, for fill(): reads at most `size` bytes into `data`. When
-// timeout_ms is not negative it waits at most that long for the first byte.
-enum class SourceRead {
-    data,    // `got` bytes arrived
-    end,     // the input ended (on a terminal: for this read only)
-    failed,  // a read error: the input is gone
-    timeout, // nothing came in time
+namespace platform {
+
+// The editing characters of the terminal's own line mode; -1 where it has none.
+struct EditChars {
+    int erase = 0x7f;
+    int kill = 0x15;
+    int word_erase = 0x17;
+    int eof = 0x04;
 };
-SourceRead read_source(Input& in, char* data, std::size_t size, int timeout_ms, std::size_t& got);
 
-// The shared part of the terminal layer, for the platform files.
-Input& console_input();
-void flush_output();
-// Reads the rest of a key that began with Esc from the terminal's bytes and
-// turns it into the key's codes; `in` holds at least the Esc byte unread.
-KeyCodes take_key_sequence(Input& in);
+// What the program finds at start.
+struct Console {
+    // Standard input is the console itself, not a pipe or file.
+    bool keys_from_console = false;
+    // Standard output is the console: every line end is written at once.
+    bool output_to_console = false;
+    // How keys come: as console events (read_event) and numbers as whole
+    // lines of the console's own line input (read_line); otherwise as bytes
+    // (read_bytes) in both, edited into lines by the program.
+    bool console_events = false;
+    // What a line end writes.
+    std::string_view line_end = "\n";
+    // What clears the screen, written like text; when empty and the output
+    // is the console, clear_screen() does it.
+    std::string_view clear_codes;
+    EditChars edit;
+};
 
-// The platform's part.
-void platform_open(Input& in);
-// The line end written by end_line().
-std::string_view platform_line_end();
-// Writes all of `data` to standard output (false, with the reason, if that
-// fails) or to the error output (best effort).
+// Sets up once, first thing: saves the console's modes and hooks the signals
+// or console events that end the program, so that the modes go back first.
+Console open();
+
+enum class Mode {
+    found,   // as found at start
+    keys,    // each key as it comes, no echo; Ctrl-C and the like are keys
+    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals
+    lines,   // the console's own line input, with its echo (console events)
+};
+// Changes the console's input mode; does nothing where input is no console.
+void set_mode(Mode mode);
+// Puts the console back as found. Safe at any time, repeatedly, and from a
+// signal handler.
+void restore();
+
+enum class Wait {
+    ready,         // input (or its end) is there to read
+    timeout,       // nothing came in time
+    output_closed, // the reader of standard output has gone
+    resumed,       // the program was stopped and has been continued
+};
+// Waits for input, at most timeout_ms when that is not negative.
+Wait wait_input(int timeout_ms);
+
+enum class Got {
+    data,   // something was read
+    end,    // the input ended (on a console: for this read only)
+    failed, // a read error: the input is gone
+};
+// Reads at most `size` bytes of standard input; blocks until one arrives.
+Got read_bytes(char* data, std::size_t size, std::size_t& got);
+
+// One key event of the console, with the fields of the Windows console's
+// KEY_EVENT_RECORD that the key mapping reads.
+struct KeyEvent {
+    bool down = true;
+    std::uint16_t virtual_key = 0;
+    std::uint16_t scan_code = 0;
+    char16_t character = 0;    // UTF-16 unit; 0 for a key without a character
+    std::uint32_t control = 0; // the modifier and lock-key state
+    std::uint16_t repeat = 1;  // how many presses a held key reports at once
+};
+// Reads the next key event of the console (console_events only).
+Got read_event(KeyEvent& event);
+// Reads one line of the console's own line input, as UTF-16 with its line
+// end; a Ctrl-Z in it is the end of input (console_events only).
+Got read_line(std::u16string& line);
+
+// Writes all of `data` to standard output; false, with the reason in the C
+// library's words, if that fails.
 bool write_output(std::string_view data, std::string& why);
+// Writes to the error output, best effort.
 void write_error(std::string_view data);
-// True when keys come from the console itself rather than a pipe or file.
-bool keys_from_console();
-// Reads one key press from the console; false at the end of input. The
-// console stays in its key-read mode from then until enter_line_mode() or the
-// end of the program, so that no key typed between two reads is echoed.
-bool read_console_key(KeyPress& key);
-// Blanks the screen when standard output is the console.
-void platform_clrscr();
-// Before a number is read: the console in its line mode, as found at start.
-void enter_line_mode();
-// Puts the console back as it was found; safe at any time and repeatedly.
-void restore_console();
+// Blanks the console's screen in the colours found at start, cursor home.
+void clear_screen();
+
+} // namespace platform

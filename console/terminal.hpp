@@ -9,8 +9,8 @@
 // Sets the console up: call once, first thing in the program.
 void console_open();
 
-// Text goes to standard output unchanged; a line end writes a newline and
-// flushes, and so does every read.
+// Text goes to standard output unchanged. On the console a line end writes
+// out what is collected, and so does every wait for input.
 void write_text(std::string_view text);
 void end_line();
 void write_line(std::string_view text);
@@ -27,7 +27,10 @@ inline constexpr int key_end = -1;
 // terminal a key is the next byte of input.
 int getch();
 
-// Number entry on standard input, in the terminal's own line mode.
+// Number entry on standard input: at a terminal on a line that the program
+// edits, on the Windows console in its own line input, otherwise the bytes of
+// a pipe or file. Output into a pipe or file is collected and written when
+// the buffer is full, before the program waits for input, and at every exit.
 Read read_number(double& v);
 bool at_separator();
 void drop_line();

@@ -95,11 +95,19 @@
         checkIdle();
       });
     },
-    zwTakeInput(size) {
-      const n = Math.min(size, queue.length);
+    zwTakeInput(size, atPrompt) {
+      let n = Math.min(size, queue.length);
+      if (atPrompt) {
+        // Ctrl-C and Ctrl-backslash, which end the program at a prompt.
+        const k = queue.slice(0, n).findIndex((b) => b === 0x03 || b === 0x1c);
+        n = k >= 0 ? k : n;
+      }
       const bytes = Uint8Array.from(queue.slice(0, n));
       queue = queue.slice(n);
       return bytes;
+    },
+    zwPeekInput() {
+      return queue.length > 0 ? queue[0] : -1;
     },
     zwWrite(stream, bytes) {
       ++pendingWrites;
@@ -169,6 +177,18 @@
     }
   }
 
+  // Ctrl-Backspace and Alt-Backspace erase a word at a prompt: they send the
+  // word-erase character (Ctrl-W), which the browser keeps for itself.
+  term.attachCustomKeyEventHandler((e) => {
+    if (e.key === 'Backspace' && (e.ctrlKey || e.altKey) && !e.shiftKey && !e.metaKey) {
+      if (e.type === 'keydown') {
+        send('\x17');
+      }
+      e.preventDefault();
+      return false;
+    }
+    return true;
+  });
   term.onData(send);
   term.open(document.getElementById('terminal'));
   fitFont();

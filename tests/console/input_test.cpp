@@ -2,43 +2,32 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <string>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// An Input reading `data` from a pipe whose writer has closed.
-struct PipeInput {
-    explicit PipeInput(const std::string& data)
+// An Input whose source hands out `chunks` one per read, then ends for good.
+struct ChunkInput {
+    explicit ChunkInput(std::vector<std::string> chunks) : left(std::move(chunks))
     {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        in.fd = fds[0];
-        writer = fds[1];
-        if (!data.empty()) {
-            EXPECT_EQ(write(writer, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-        }
+        in.source = [this](std::string& into) {
+            ++reads;
+            if (next == left.size()) {
+                return Fill::gone;
+            }
+            into.append(left[next++]);
+            return Fill::data;
+        };
     }
-    void close_writer()
-    {
-        if (writer >= 0) {
-            close(writer);
-            writer = -1;
-        }
-    }
-    ~PipeInput()
-    {
-        close_writer();
-        close(in.fd);
-    }
-    PipeInput(const PipeInput&) = delete;
-    PipeInput& operator=(const PipeInput&) = delete;
+    ChunkInput(const ChunkInput&) = delete;
+    ChunkInput& operator=(const ChunkInput&) = delete;
 
+    std::vector<std::string> left;
+    std::size_t next = 0;
+    int reads = 0;
     Input in;
-    int writer = -1;
 };
 
 std::string rest(Input& in)
@@ -52,8 +41,7 @@ std::string rest(Input& in)
 
 TEST(ReadNumber, TwoNumbersOnOneLineAnswerTwoReads)
 {
-    PipeInput p(" \t1000   8\n");
-    p.close_writer();
+    ChunkInput p({" \t1000   8\n"});
     double a = 0;
     double b = 0;
     EXPECT_EQ(read_number(p.in, a), Read::stored);
@@ -66,8 +54,7 @@ TEST(ReadNumber, TwoNumbersOnOneLineAnswerTwoReads)
 
 TEST(ReadNumber, TheCharacterThatEndsANumberStays)
 {
-    PipeInput p("12abc\n7\n");
-    p.close_writer();
+    ChunkInput p({"12abc\n7\n"});
     double v = 0;
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 12.0);
@@ -82,8 +69,7 @@ TEST(ReadNumber, TheCharacterThatEndsANumberStays)
 
 TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 {
-    PipeInput p("1e999 1e-999 1e");
-    p.close_writer();
+    ChunkInput p({"1e999 1e-999 1e"});
     double v = 3;
     EXPECT_EQ(read_number(p.in, v), Read::range);
     EXPECT_EQ(v, 3.0);
@@ -97,42 +83,56 @@ TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 
 // A number is decided only once its word is complete, however the bytes arrive;
 // an empty line is skipped and the read waits for more.
-TEST(ReadNumber, WaitsPastEmptyLinesAndSplitWrites)
+TEST(ReadNumber, WaitsPastEmptyLinesAndSplitReads)
 {
-    PipeInput p("\n\n  2.");
-    std::thread late([&p] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_EQ(write(p.writer, "5e1\n", 4), 4);
-        p.close_writer();
-    });
+    ChunkInput p({"\n\n  2.", "5e1\n"});
     double v = 0;
     EXPECT_EQ(read_number(p.in, v), Read::stored);
-    late.join();
     EXPECT_EQ(v, 25.0);
     EXPECT_EQ(rest(p.in), "\n");
 }
 
-// No fixed buffer: a megabyte-long entry is read whole.
+// No fixed buffer: a megabyte-long entry is read whole, in the pieces it came in.
 TEST(ReadNumber, LongEntriesAreReadWhole)
 {
     const std::string digits = "0." + std::string(1 << 20, '0') + "25e1048577";
-    std::thread feed;
-    PipeInput p("");
-    feed = std::thread([&p, &digits] {
-        const std::string data = digits + " x\n";
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = write(p.writer, data.data() + done, data.size() - done);
-            ASSERT_GT(n, 0);
-            done += static_cast<std::size_t>(n);
-        }
-        p.close_writer();
-    });
+    std::vector<std::string> chunks;
+    const std::string data = digits + " x\n";
+    for (std::size_t at = 0; at < data.size(); at += 4096) {
+        chunks.push_back(data.substr(at, 4096));
+    }
+    ChunkInput p(std::move(chunks));
     double v = 0;
     EXPECT_EQ(read_number(p.in, v), Read::stored);
-    feed.join();
     EXPECT_EQ(v, 2.5);
     EXPECT_EQ(read_number(p.in, v), Read::none);
+}
+
+// An end for one read only (Ctrl-D at a terminal) lets the next read wait
+// again; an end for good stays.
+TEST(ReadNumber, AnEndForOneReadIsNotKept)
+{
+    int reads = 0;
+    Input in;
+    in.source = [&reads](std::string& into) {
+        ++reads;
+        if (reads == 1) {
+            return Fill::end;
+        }
+        if (reads == 2) {
+            into.append("8\n");
+            return Fill::data;
+        }
+        return Fill::gone;
+    };
+    double v = 0;
+    EXPECT_EQ(read_number(in, v), Read::end);
+    EXPECT_EQ(read_number(in, v), Read::stored);
+    EXPECT_EQ(v, 8.0);
+    drop_line(in);
+    EXPECT_EQ(read_number(in, v), Read::end);
+    EXPECT_EQ(read_number(in, v), Read::end);
+    EXPECT_EQ(reads, 3) << "an end for good asks the source no more";
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // ends within what was read, an open sequence never grows without end, and no
 // sequence decodes to a menu letter.
 
-#include "console/keys.hpp"
+#include "console/key_decoder.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,18 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (length >= 2 && again != length && !(again == 0 && length < bytes.size())) {
         std::abort();
     }
-    const KeyCodes codes = key_codes(key);
+    const Key codes = key_codes(key);
     if (key.size() == 1) {
-        if (codes.first != 27 || codes.second != -1) {
+        if (codes.count != 1 || codes.codes[0] != 27) {
             std::abort();
         }
         return 0;
     }
-    if (codes.first != 0 || codes.second < 0 || codes.second > 255) {
+    if (codes.count != 2 || codes.codes[0] != 0 || codes.codes[1] < 0 || codes.codes[1] > 255) {
         std::abort();
     }
     for (const int menu_key : {'d', 'g', 's', 'k'}) {
-        if (codes.second == menu_key) {
+        if (codes.codes[1] == menu_key) {
             std::abort();
         }
     }

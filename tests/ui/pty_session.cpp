@@ -196,7 +196,8 @@ bool PtySession::wait_mode(bool raw, int timeout_ms)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        const bool is_raw = (settings().c_lflag & ICANON) == 0;
+        // The key read turns the signal keys off; a prompt keeps them on.
+        const bool is_raw = (settings().c_lflag & ISIG) == 0;
         if (is_raw == raw) {
             return true;
         }

@@ -31,7 +31,8 @@ class PtySession {
     // Waits up to timeout_ms until the program has written `text` `times`
     // times in all; false when it has not.
     bool wait_for(const std::string& text, std::size_t times = 1, int timeout_ms = 5000);
-    // Waits until the terminal is (raw = true) or is not in the key-read mode.
+    // Waits until the terminal is (raw = true) or is not in the key-read mode,
+    // told apart by the signal keys, which only the key read turns off.
     bool wait_mode(bool raw, int timeout_ms = 5000);
     void send(const std::string& bytes);
     void signal(int sig); // to the program itself, not to the shell

@@ -3,20 +3,12 @@
 // platform.
 #pragma once
 
-#include "console/keys.hpp"
+#include "console/key_decoder.hpp"
+#include "console/platform.hpp"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// One KEY_EVENT_RECORD, with the fields the mapping reads.
-struct ConsoleKeyEvent {
-    bool down = true;
-    std::uint16_t virtual_key = 0;
-    std::uint16_t scan_code = 0;
-    char16_t character = 0;    // UTF-16 unit; 0 for a key without a character
-    std::uint32_t control = 0; // dwControlKeyState
-};
 
 // The control-state bits of dwControlKeyState.
 namespace console_control {
@@ -37,7 +29,7 @@ inline constexpr std::uint32_t enhanced = 0x0100;
 // key it does not know); never the 0xE0 prefix. Key releases, the modifiers,
 // the lock keys and the digits of an Alt+keypad code are no key press (count
 // 0); the character an Alt+keypad code composes comes with the release of Alt.
-KeyPress console_key(const ConsoleKeyEvent& event);
+Key console_key(const platform::KeyEvent& event);
 
 // What one read of the console in its line mode gives the input: the text in
 // UTF-8 with the console's CR LF line end as LF. A Ctrl-Z ends the input: the
@@ -47,19 +39,3 @@ struct ConsoleLine {
     bool ends_input = false;
 };
 ConsoleLine console_line(std::u16string_view line);
-
-// The console input modes, from the mode found at start. For key reads: no
-// line input, no echo and no processed input (so Ctrl-C is key 3), and no
-// window, mouse or terminal-sequence input, the rest as found. For number
-// entry: line input, echo and processed input (line editing, Ctrl-C ends the
-// program), the rest as found.
-namespace console_mode {
-inline constexpr std::uint32_t processed_input = 0x0001;
-inline constexpr std::uint32_t line_input = 0x0002;
-inline constexpr std::uint32_t echo_input = 0x0004;
-inline constexpr std::uint32_t window_input = 0x0008;
-inline constexpr std::uint32_t mouse_input = 0x0010;
-inline constexpr std::uint32_t virtual_terminal_input = 0x0200;
-} // namespace console_mode
-std::uint32_t key_read_mode(std::uint32_t found);
-std::uint32_t line_read_mode(std::uint32_t found);

@@ -1,8 +1,8 @@
-// The Windows console: input and output modes, key events, clearing the
-// screen, and the control events (Ctrl-C, Ctrl-Break, closing the window).
-#include "console/console_keys.hpp"
+// The console on Windows: input and output modes, key events and line input,
+// clearing the screen, and the control events (Ctrl-C, Ctrl-Break, closing
+// the window).
 #include "console/platform.hpp"
-#include "console/terminal.hpp"
+#include "console/windows_modes.hpp"
 
 #include <windows.h>
 
@@ -19,20 +19,12 @@ DWORD saved_in_mode = 0;
 DWORD saved_out_mode = 0;
 bool in_console = false;
 bool out_console = false;
-bool vt_output = false;
 WORD screen_colours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 // Mode changes take this lock; once a control event has put the modes back,
 // `closing` keeps the main thread from changing them again.
 SRWLOCK mode_lock = SRWLOCK_INIT;
 bool closing = false;
-
-// From the menu's first key read until a number is read.
-bool in_key_mode = false;
-
-// A held key the console reported once with a repeat count.
-KeyPress repeated;
-int repeats_left = 0;
 
 void set_input_mode(DWORD mode)
 {
@@ -105,37 +97,146 @@ WORD colours_at_cursor(const CONSOLE_SCREEN_BUFFER_INFO& info)
     return info.wAttributes;
 }
 
+// Waits until a pipe has bytes (or an error that ReadFile reports); false
+// when the time ran out. A console or file is waited for as an object.
+bool wait_readable(int timeout_ms)
+{
+    if (GetFileType(in_handle) != FILE_TYPE_PIPE) {
+        const DWORD wait = timeout_ms < 0 ? INFINITE : static_cast<DWORD>(timeout_ms);
+        return WaitForSingleObject(in_handle, wait) != WAIT_TIMEOUT;
+    }
+    if (timeout_ms < 0) {
+        return true; // ReadFile blocks
+    }
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout_ms);
+    for (;;) {
+        DWORD available = 0;
+        if (PeekNamedPipe(in_handle, nullptr, 0, nullptr, &available, nullptr) == 0 ||
+            available > 0) {
+            return true;
+        }
+        if (GetTickCount64() >= deadline) {
+            return false;
+        }
+        Sleep(1);
+    }
+}
+
 } // namespace
 
-void platform_open(Input& in)
+platform::Console platform::open()
 {
-    in.fd = 0;
     in_handle = GetStdHandle(STD_INPUT_HANDLE);
     out_handle = GetStdHandle(STD_OUTPUT_HANDLE);
     in_console = GetConsoleMode(in_handle, &saved_in_mode) != 0;
     out_console = GetConsoleMode(out_handle, &saved_out_mode) != 0;
-    in.tty = in_console;
+    Console found;
+    found.keys_from_console = in_console;
+    found.output_to_console = out_console;
+    found.console_events = true;
+    found.line_end = "\r\n";
     if (out_console) {
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (GetConsoleScreenBufferInfo(out_handle, &info) != 0) {
             screen_colours = colours_at_cursor(info);
         }
-        vt_output =
-            (saved_out_mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-            SetConsoleMode(out_handle, saved_out_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        if ((saved_out_mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+            SetConsoleMode(out_handle, saved_out_mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+            found.clear_codes = "\x1b[H\x1b[2J";
+        }
     }
     if (in_console || out_console) {
-        std::atexit(restore_console);
+        std::atexit(restore);
         SetConsoleCtrlHandler(on_console_event, TRUE);
+    }
+    return found;
+}
+
+void platform::set_mode(Mode mode)
+{
+    if (!in_console) {
+        return;
+    }
+    switch (mode) {
+    case Mode::keys:
+    case Mode::editing: set_input_mode(key_read_mode(saved_in_mode)); break;
+    case Mode::lines: set_input_mode(line_read_mode(saved_in_mode)); break;
+    case Mode::found: set_input_mode(saved_in_mode); break;
     }
 }
 
-std::string_view platform_line_end()
+void platform::restore()
 {
-    return "\r\n";
+    AcquireSRWLockExclusive(&mode_lock);
+    put_modes_back();
+    ReleaseSRWLockExclusive(&mode_lock);
 }
 
-bool write_output(std::string_view data, std::string& why)
+platform::Wait platform::wait_input(int timeout_ms)
+{
+    if (in_handle == INVALID_HANDLE_VALUE) {
+        return Wait::ready; // the read reports it
+    }
+    return wait_readable(timeout_ms) ? Wait::ready : Wait::timeout;
+}
+
+platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& got)
+{
+    DWORD n = 0;
+    const DWORD want = size < 65536 ? static_cast<DWORD>(size) : 65536;
+    if (ReadFile(in_handle, data, want, &n, nullptr) == 0) {
+        // The writer of a pipe closing is its end of input.
+        return GetLastError() == ERROR_BROKEN_PIPE ? Got::end : Got::failed;
+    }
+    if (n == 0) {
+        return Got::end;
+    }
+    got = n;
+    return Got::data;
+}
+
+platform::Got platform::read_event(KeyEvent& event)
+{
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD n = 0;
+        if (ReadConsoleInputW(in_handle, &record, 1, &n) == 0) {
+            return Got::failed;
+        }
+        if (n == 0 || record.EventType != KEY_EVENT) {
+            continue;
+        }
+        const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+        event.down = k.bKeyDown != FALSE;
+        event.repeat = k.wRepeatCount;
+        event.virtual_key = k.wVirtualKeyCode;
+        event.scan_code = k.wVirtualScanCode;
+        event.character = static_cast<char16_t>(k.uChar.UnicodeChar);
+        event.control = k.dwControlKeyState;
+        return Got::data;
+    }
+}
+
+platform::Got platform::read_line(std::u16string& line)
+{
+    for (;;) {
+        char16_t wide[1024];
+        DWORD n = 0;
+        if (ReadConsoleW(in_handle, wide, sizeof wide / sizeof wide[0], &n, nullptr) == 0) {
+            return GetLastError() == ERROR_OPERATION_ABORTED ? Got::end : Got::failed;
+        }
+        if (n == 0) {
+            // Ctrl-C or Ctrl-Break ended the read: the control handler is
+            // taking the program down. Should it not, the line is read again.
+            Sleep(100);
+            continue;
+        }
+        line.assign(wide, n);
+        return Got::data;
+    }
+}
+
+bool platform::write_output(std::string_view data, std::string& why)
 {
     DWORD error = 0;
     if (write_handle(out_handle, data, error)) {
@@ -145,7 +246,7 @@ bool write_output(std::string_view data, std::string& why)
     return false;
 }
 
-void write_error(std::string_view data)
+void platform::write_error(std::string_view data)
 {
     // The error output has the same line ends as standard output.
     std::string text;
@@ -159,67 +260,8 @@ void write_error(std::string_view data)
     write_handle(GetStdHandle(STD_ERROR_HANDLE), text, error);
 }
 
-bool keys_from_console()
+void platform::clear_screen()
 {
-    return in_console;
-}
-
-bool read_console_key(KeyPress& key)
-{
-    Input& in = console_input();
-    key = KeyPress{};
-    // The rest of a line a number was read from comes first, byte by byte.
-    if (in.pos < in.buf.size()) {
-        key.codes[0] = static_cast<unsigned char>(in.buf[in.pos++]);
-        key.count = 1;
-        return true;
-    }
-    if (repeats_left > 0) {
-        --repeats_left;
-        key = repeated;
-        return true;
-    }
-    if (!in_key_mode) {
-        set_input_mode(key_read_mode(saved_in_mode));
-        in_key_mode = true;
-    }
-    bool got = false;
-    while (!got) {
-        INPUT_RECORD record;
-        DWORD n = 0;
-        if (ReadConsoleInputW(in_handle, &record, 1, &n) == 0) {
-            break;
-        }
-        if (n == 0 || record.EventType != KEY_EVENT) {
-            continue;
-        }
-        const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
-        ConsoleKeyEvent event;
-        event.down = k.bKeyDown != FALSE;
-        event.virtual_key = k.wVirtualKeyCode;
-        event.scan_code = k.wVirtualScanCode;
-        event.character = static_cast<char16_t>(k.uChar.UnicodeChar);
-        event.control = k.dwControlKeyState;
-        key = console_key(event);
-        got = key.count > 0;
-        if (got && k.wRepeatCount > 1) {
-            repeated = key;
-            repeats_left = k.wRepeatCount - 1;
-        }
-    }
-    return got;
-}
-
-void platform_clrscr()
-{
-    if (!out_console) {
-        return;
-    }
-    if (vt_output) {
-        write_text("\x1b[H\x1b[2J");
-        return;
-    }
-    flush_output();
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (GetConsoleScreenBufferInfo(out_handle, &info) == 0) {
         return;
@@ -230,19 +272,4 @@ void platform_clrscr()
     FillConsoleOutputCharacterA(out_handle, ' ', cells, home, &n);
     FillConsoleOutputAttribute(out_handle, screen_colours, cells, home, &n);
     SetConsoleCursorPosition(out_handle, home);
-}
-
-void enter_line_mode()
-{
-    if (in_console) {
-        set_input_mode(line_read_mode(saved_in_mode));
-        in_key_mode = false;
-    }
-}
-
-void restore_console()
-{
-    AcquireSRWLockExclusive(&mode_lock);
-    put_modes_back();
-    ReleaseSRWLockExclusive(&mode_lock);
 }

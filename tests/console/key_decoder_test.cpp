@@ -1,10 +1,21 @@
-#include "console/keys.hpp"
+#include "console/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
+
+// The first code of a key, and its second (-1 for a key of one code).
+int first(const Key& k)
+{
+    return k.codes[0];
+}
+
+int second(const Key& k)
+{
+    return k.count == 2 ? k.codes[1] : -1;
+}
 
 // What one key's bytes decode to, and where the key ends in what follows it.
 TEST(KeyDecoder, SequencesOfKeysWithoutACharacter)
@@ -64,9 +75,9 @@ TEST(KeyDecoder, SequencesOfKeysWithoutACharacter)
     for (const auto& c : cases) {
         const std::size_t length = key_length(c.bytes);
         EXPECT_EQ(length, c.length) << testing::PrintToString(c.bytes);
-        const KeyCodes key = key_codes(std::string_view(c.bytes).substr(0, length));
-        EXPECT_EQ(key.first, c.first) << testing::PrintToString(c.bytes);
-        EXPECT_EQ(key.second, c.second) << testing::PrintToString(c.bytes);
+        const Key key = key_codes(std::string_view(c.bytes).substr(0, length));
+        EXPECT_EQ(first(key), c.first) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(second(key), c.second) << testing::PrintToString(c.bytes);
     }
 }
 
@@ -77,10 +88,11 @@ TEST(KeyDecoder, UnfinishedSequencesWaitThenStandAsTheyCame)
         EXPECT_EQ(key_length(bytes), 0U) << testing::PrintToString(bytes);
     }
     // When nothing more comes in time: a lone Esc is 27, the rest one unknown key.
-    EXPECT_EQ(key_codes("\x1b").first, 27);
-    EXPECT_EQ(key_codes("\x1b").second, -1);
-    EXPECT_EQ(key_codes("\x1b[").first, 0);
-    EXPECT_EQ(key_codes("\x1b[1;").second, 0);
+    EXPECT_EQ(first(key_codes("\x1b")), 27);
+    EXPECT_EQ(second(key_codes("\x1b")), -1);
+    EXPECT_EQ(first(key_codes("\x1b[")), 0);
+    EXPECT_EQ(first(key_codes("\x1b[1;")), 0);
+    EXPECT_EQ(second(key_codes("\x1b[1;")), 0);
     // An endless parameter list is cut off, not waited for.
     const std::string endless = "\x1b[" + std::string(100, '1');
     EXPECT_GT(key_length(endless), 0U);

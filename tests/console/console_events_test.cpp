@@ -1,4 +1,5 @@
-#include "console/console_keys.hpp"
+#include "console/console_events.hpp"
+#include "console/windows_modes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 namespace cc = console_control;
 
-std::vector<int> codes(const KeyPress& p)
+std::vector<int> codes(const Key& p)
 {
     return {p.codes, p.codes + p.count};
 }
@@ -20,7 +21,7 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
 {
     const struct {
         const char* what;
-        ConsoleKeyEvent event;
+        platform::KeyEvent event;
         std::vector<int> codes;
     } cases[] = {
         {"d", {true, 0x44, 32, u'd', 0}, {'d'}},

@@ -1,4 +1,4 @@
-#include "console/console_keys.hpp"
+#include "console/console_events.hpp"
 
 #include <string>
 
@@ -49,7 +49,7 @@ constexpr NamedKey named_keys[] = {
 };
 
 // The keypad keys that, with Alt held, type the digits of a character code.
-bool is_keypad_digit(const ConsoleKeyEvent& e)
+bool is_keypad_digit(const platform::KeyEvent& e)
 {
     if ((e.control & console_control::enhanced) != 0) {
         return false; // the grey cursor block, not the keypad
@@ -67,23 +67,6 @@ bool is_keypad_digit(const ConsoleKeyEvent& e)
     case vk_prior: return true;
     default: return e.virtual_key >= vk_numpad0 && e.virtual_key <= vk_numpad9;
     }
-}
-
-KeyPress single(int code)
-{
-    KeyPress p;
-    p.codes[0] = code;
-    p.count = 1;
-    return p;
-}
-
-KeyPress prefixed(int code)
-{
-    KeyPress p;
-    p.codes[0] = 0;
-    p.codes[1] = code;
-    p.count = 2;
-    return p;
 }
 
 void append_utf8(std::string& out, char32_t c)
@@ -121,17 +104,17 @@ constexpr char32_t replacement = 0xfffd;
 // gives in a UTF-8 terminal. The console reports a character beyond the
 // Basic Multilingual Plane in two events: the first half is no key, the
 // second the replacement character.
-KeyPress character_key(char16_t ch)
+Key character_key(char16_t ch)
 {
     if (ch < 0x80) {
-        return single(ch);
+        return single_key(ch);
     }
     if (is_high_surrogate(ch)) {
         return {};
     }
     std::string bytes;
     append_utf8(bytes, is_low_surrogate(ch) ? replacement : ch);
-    KeyPress p;
+    Key p;
     for (const char b : bytes) {
         p.codes[p.count++] = static_cast<unsigned char>(b);
     }
@@ -140,7 +123,7 @@ KeyPress character_key(char16_t ch)
 
 } // namespace
 
-KeyPress console_key(const ConsoleKeyEvent& e)
+Key console_key(const platform::KeyEvent& e)
 {
     if (!e.down) {
         // The character of an Alt+keypad code arrives as Alt is let go.
@@ -162,23 +145,23 @@ KeyPress console_key(const ConsoleKeyEvent& e)
         // what was typed. Alt alone with a key is Esc and the key to a terminal.
         if (alt && !ctrl) {
             if (e.character >= 0x80) {
-                return prefixed(0);
+                return prefixed_key(0);
             }
             const std::string sequence{esc_byte, static_cast<char>(e.character)};
-            return prefixed(key_codes(sequence).second);
+            return prefixed_key(key_codes(sequence).codes[1]);
         }
         if (e.virtual_key == vk_tab && (e.control & console_control::shift) != 0) {
-            return prefixed(15);
+            return prefixed_key(15);
         }
         return character_key(e.character);
     }
     for (const NamedKey& k : named_keys) {
         if (k.vk == e.virtual_key || (e.virtual_key == 0 && k.scan == e.scan_code)) {
-            return prefixed(k.code);
+            return prefixed_key(k.code);
         }
     }
     // An event that names neither a known key nor any virtual key is none.
-    return e.virtual_key == 0 ? KeyPress{} : prefixed(0);
+    return e.virtual_key == 0 ? Key{} : prefixed_key(0);
 }
 
 ConsoleLine console_line(std::u16string_view line)
@@ -203,17 +186,4 @@ ConsoleLine console_line(std::u16string_view line)
         }
     }
     return got;
-}
-
-std::uint32_t key_read_mode(std::uint32_t found)
-{
-    using namespace console_mode;
-    return found & ~(processed_input | line_input | echo_input | window_input | mouse_input |
-                     virtual_terminal_input);
-}
-
-std::uint32_t line_read_mode(std::uint32_t found)
-{
-    using namespace console_mode;
-    return found | processed_input | line_input | echo_input;
 }

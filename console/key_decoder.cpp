@@ -1,4 +1,4 @@
-#include "console/keys.hpp"
+#include "console/key_decoder.hpp"
 
 #include <array>
 #include <utility>
@@ -145,24 +145,41 @@ std::size_t key_length(std::string_view bytes)
     return 0;
 }
 
-KeyCodes key_codes(std::string_view sequence)
+Key single_key(int code)
+{
+    Key k;
+    k.codes[0] = code;
+    k.count = 1;
+    return k;
+}
+
+Key prefixed_key(int scan_code)
+{
+    Key k;
+    k.codes[0] = 0;
+    k.codes[1] = scan_code;
+    k.count = 2;
+    return k;
+}
+
+Key key_codes(std::string_view sequence)
 {
     if (sequence.size() < 2) {
-        return {27, -1};
+        return single_key(27);
     }
     const char kind = sequence[1];
     const std::string_view body = sequence.substr(2);
     if (kind == '[' && body.size() == 2 && body[0] == '[') {
-        return {0, in_range(body[1], 'A', 'E') ? 59 + (body[1] - 'A') : 0};
+        return prefixed_key(in_range(body[1], 'A', 'E') ? 59 + (body[1] - 'A') : 0);
     }
     if (kind == '[' && !body.empty() && in_range(body.back(), 0x40, 0x7e)) {
-        return {0, csi_key(body)};
+        return prefixed_key(csi_key(body));
     }
     if (kind == 'O' && body.size() == 1) {
-        return {0, letter_key(body[0])};
+        return prefixed_key(letter_key(body[0]));
     }
     if (sequence.size() == 2 && kind != '[' && kind != 'O') {
-        return {0, alt_scan_code(kind)};
+        return prefixed_key(alt_scan_code(kind));
     }
-    return {0, 0};
+    return prefixed_key(0);
 }

@@ -1,0 +1,76 @@
+#include "console/line_editor.hpp"
+
+namespace {
+
+constexpr int backspace = 0x08;
+constexpr int del = 0x7f;
+constexpr std::string_view rub_out = "\b \b";
+
+bool is_continuation(char ch)
+{
+    return (static_cast<unsigned char>(ch) & 0xc0) == 0x80;
+}
+
+// Takes back the last character, all of its UTF-8 bytes, one column on screen.
+void erase_last(std::string& line, std::string& echo)
+{
+    while (!line.empty() && is_continuation(line.back())) {
+        line.pop_back();
+    }
+    if (!line.empty()) {
+        line.pop_back();
+        echo.append(rub_out);
+    }
+}
+
+bool is_blank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+} // namespace
+
+Edit edit_line(std::string& line, int byte, const platform::EditChars& chars,
+               std::string_view line_end, std::string& echo)
+{
+    if (byte == '\r' || byte == '\n') {
+        echo.append(line_end);
+        return Edit::line;
+    }
+    if (byte == chars.eof) {
+        // On a line already begun the terminal would hand over what it holds
+        // without a line end; a number needs one, so the key is ignored there.
+        return line.empty() ? Edit::end : Edit::more;
+    }
+    if (byte == chars.erase || byte == del || byte == backspace) {
+        erase_last(line, echo);
+        return Edit::more;
+    }
+    if (byte == chars.kill) {
+        while (!line.empty()) {
+            erase_last(line, echo);
+        }
+        return Edit::more;
+    }
+    if (byte == chars.word_erase) {
+        while (!line.empty() && is_blank(line.back())) {
+            erase_last(line, echo);
+        }
+        while (!line.empty() && !is_blank(line.back())) {
+            erase_last(line, echo);
+        }
+        return Edit::more;
+    }
+    if (byte == '\t') {
+        // One column, so that erasing it takes back what was shown.
+        line.push_back('\t');
+        echo.push_back(' ');
+        return Edit::more;
+    }
+    if (byte < 0x20 || byte == del) {
+        return Edit::more;
+    }
+    line.push_back(static_cast<char>(byte));
+    echo.push_back(static_cast<char>(byte));
+    return Edit::more;
+}

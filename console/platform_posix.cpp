@@ -1,0 +1,232 @@
+// The console on POSIX systems: termios modes, signals, poll and read/write.
+#include "console/platform.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+termios saved_mode{};
+bool mode_saved = false;
+// The termios of each mode, built once from the saved one.
+termios key_mode{};
+termios editing_mode{};
+// The mode the terminal is in: 0 as found, 1 keys, 2 editing. Set before
+// the change, so that a signal during it still restores.
+volatile sig_atomic_t in_mode = 0;
+// Set by the stop handler once the program is continued.
+volatile sig_atomic_t resumed = 0;
+// Whether standard output is watched for its reader going away.
+bool watch_output = false;
+
+// SIGPIPE too: a reader that goes away ends the program as it ends any filter,
+// quietly by the signal, with the terminal given back first.
+const int handled_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGTSTP, SIGPIPE};
+
+// A dumb terminal, or none named, shows escape sequences as garbage; clear(1)
+// writes nothing there either.
+bool takes_screen_codes(const char* term)
+{
+    return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+bool write_all(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void apply(sig_atomic_t which)
+{
+    in_mode = which;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, which == 1 ? &key_mode : &editing_mode) != 0) {
+        in_mode = 0;
+    }
+}
+
+void on_signal(int sig)
+{
+    const int saved_errno = errno;
+    const sig_atomic_t was = in_mode;
+    platform::restore();
+    signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    // Only a stop comes back here, after SIGCONT: the mode as it was.
+    struct sigaction again {};
+    again.sa_handler = on_signal;
+    sigemptyset(&again.sa_mask);
+    sigaction(sig, &again, nullptr);
+    if (was != 0) {
+        apply(was);
+    }
+    resumed = 1;
+    errno = saved_errno;
+}
+
+void install_handlers()
+{
+    for (const int sig : handled_signals) {
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_IGN) {
+            continue; // started with the signal ignored (nohup): keep it so
+        }
+        struct sigaction sa {};
+        sa.sa_handler = on_signal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+int edit_char(const termios& t, int index)
+{
+    const cc_t c = t.c_cc[index];
+    return c == _POSIX_VDISABLE ? -1 : c;
+}
+
+} // namespace
+
+platform::Console platform::open()
+{
+    Console found;
+    found.output_to_console = isatty(STDOUT_FILENO) != 0;
+    if (found.output_to_console && takes_screen_codes(std::getenv("TERM"))) {
+        found.clear_codes = "\x1b[H\x1b[2J";
+    }
+    // Only a pipe or socket can lose its reader; a file or device never does.
+    struct stat out {};
+    watch_output =
+        fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
+    if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
+        mode_saved = true;
+        found.keys_from_console = true;
+        found.edit.erase = edit_char(saved_mode, VERASE);
+        found.edit.kill = edit_char(saved_mode, VKILL);
+        found.edit.word_erase = edit_char(saved_mode, VWERASE);
+        found.edit.eof = edit_char(saved_mode, VEOF);
+        // Keys: no canonical lines, no echo, no signals from Ctrl-C and
+        // friends, no flow control, Enter as carriage return.
+        key_mode = saved_mode;
+        key_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        key_mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+        key_mode.c_cc[VMIN] = 1;
+        key_mode.c_cc[VTIME] = 0;
+        // A prompt edited by the program: the same, with the signals on.
+        editing_mode = key_mode;
+        editing_mode.c_lflag |= ISIG;
+        std::atexit(restore);
+        install_handlers();
+    }
+    return found;
+}
+
+void platform::set_mode(Mode mode)
+{
+    if (!mode_saved) {
+        return;
+    }
+    switch (mode) {
+    case Mode::keys: apply(1); break;
+    case Mode::editing: apply(2); break;
+    case Mode::found:
+    case Mode::lines: restore(); break;
+    }
+}
+
+// Safe in a signal handler. Nothing can be done if it fails: it is already the
+// way out.
+void platform::restore()
+{
+    if (in_mode != 0) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+        in_mode = 0;
+    }
+}
+
+platform::Wait platform::wait_input(int timeout_ms)
+{
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+    for (;;) {
+        if (resumed != 0) {
+            resumed = 0;
+            return Wait::resumed;
+        }
+        const int n = poll(p, watch_output ? 2 : 1, timeout_ms);
+        if (n > 0 && watch_output && (p[1].revents & (POLLERR | POLLHUP)) != 0) {
+            watch_output = false; // told once; the write that follows reports it
+            return Wait::output_closed;
+        }
+        if (n > 0) {
+            return Wait::ready;
+        }
+        if (n == 0) {
+            return Wait::timeout;
+        }
+        if (errno != EINTR) {
+            return Wait::ready; // let the read report the problem
+        }
+    }
+}
+
+platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& got)
+{
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, data, size);
+        if (n > 0) {
+            got = static_cast<std::size_t>(n);
+            return Got::data;
+        }
+        if (n == 0) {
+            return Got::end;
+        }
+        if (errno != EINTR) {
+            return Got::failed;
+        }
+    }
+}
+
+platform::Got platform::read_event(KeyEvent& /*event*/)
+{
+    return Got::failed; // a terminal sends bytes
+}
+
+platform::Got platform::read_line(std::u16string& /*line*/)
+{
+    return Got::failed; // a terminal sends bytes
+}
+
+bool platform::write_output(std::string_view data, std::string& why)
+{
+    if (write_all(STDOUT_FILENO, data)) {
+        return true;
+    }
+    why = std::strerror(errno);
+    return false;
+}
+
+void platform::write_error(std::string_view data)
+{
+    write_all(STDERR_FILENO, data);
+}
+
+void platform::clear_screen() {}

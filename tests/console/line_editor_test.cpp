@@ -1,0 +1,95 @@
+#include "console/line_editor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Typed {
+    std::string line; // the text when the keys stopped or the line ended
+    std::string echo; // what the terminal showed
+    Edit last = Edit::more;
+};
+
+Typed type(const std::string& keys, const platform::EditChars& chars = {})
+{
+    Typed t;
+    for (const char ch : keys) {
+        t.last = edit_line(t.line, static_cast<unsigned char>(ch), chars, "\n", t.echo);
+        if (t.last != Edit::more) {
+            break;
+        }
+    }
+    return t;
+}
+
+// The editing keys of a terminal's line mode, with its own echo of them.
+TEST(LineEditor, EditsAsTheTerminalsLineMode)
+{
+    const struct {
+        const char* what;
+        std::string keys;
+        std::string line;
+        std::string echo;
+        Edit last;
+    } cases[] = {
+        {"text and Enter (LF)", "1000\n", "1000", "1000\n", Edit::line},
+        {"Enter as CR, as in key mode", "8\r", "8", "8\n", Edit::line},
+        {"DEL takes back a character", "10009\x7f\n", "1000", "10009\b \b\n", Edit::line},
+        {"Backspace too", "12\b3\n", "13", "12\b \b3\n", Edit::line},
+        {"erase on an empty line shows nothing",
+         "\x7f\x7f"
+         "5\n",
+         "5", "5\n", Edit::line},
+        {"kill takes the whole line",
+         "12 34\x15"
+         "7\n",
+         "7", "12 34\b \b\b \b\b \b\b \b\b \b7\n", Edit::line},
+        {"word erase takes the last word and the blanks after it", "12 34  \x17\n", "12 ",
+         "12 34  \b \b\b \b\b \b\b \b\n", Edit::line},
+        {"a character outside ASCII is erased whole", "4\xc4\x85\x7f\n", "4", "4\xc4\x85\b \b\n",
+         Edit::line},
+        {"other control characters are ignored",
+         "1\x01\x03\x1b"
+         "2\n",
+         "12", "12\n", Edit::line},
+        {"a tab is one column", "1\t2\x7f\x7f\n", "1", "1 2\b \b\b \b\n", Edit::line},
+        {"EOF on an empty line ends the input", "\x04", "", "", Edit::end},
+        {"EOF on a line begun is ignored",
+         "12\x04"
+         "3\n",
+         "123", "123\n", Edit::line},
+        {"the line stays open without Enter", "12", "12", "12", Edit::more},
+    };
+    for (const auto& c : cases) {
+        const Typed t = type(c.keys);
+        EXPECT_EQ(t.line, c.line) << c.what;
+        EXPECT_EQ(t.echo, c.echo) << c.what;
+        EXPECT_EQ(t.last, c.last) << c.what;
+    }
+}
+
+// The characters come from the terminal's settings: another erase and kill
+// character work, and the defaults are then text like any other.
+TEST(LineEditor, TakesTheTerminalsOwnCharacters)
+{
+    platform::EditChars chars;
+    chars.erase = '#';
+    chars.kill = '@';
+    chars.word_erase = -1;
+    chars.eof = -1;
+    const Typed t = type("12#3@45\x17\x04"
+                         "6\n",
+                         chars);
+    EXPECT_EQ(t.line, "456");
+    EXPECT_EQ(t.echo, "12\b \b3\b \b\b \b456\n");
+    // DEL and Backspace still erase, whatever the erase character is.
+    EXPECT_EQ(type("9\x7f"
+                   "8\b7\n",
+                   chars)
+                  .line,
+              "7");
+}
+
+} // namespace
