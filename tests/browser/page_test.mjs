@@ -212,7 +212,14 @@ async function exitCode(page) {
 }
 
 // Starts the program again with a key after it ended; the terminal is clear.
+// If it had not ended, a check has failed already: the page is loaded afresh
+// so that the checks after it start from the menu all the same.
 async function restart(page) {
+  if ((await exitCode(page)) === null) {
+    await page.reload();
+    await page.waitForFunction(() => window.zwrotnicaPage && window.zwrotnicaPage.menuShownAt !== null);
+    return;
+  }
   await page.keyboard.press('x');
   await page.waitForFunction(() => window.zwrotnicaPage.exitCode === null);
   await settled(page);
@@ -315,6 +322,22 @@ async function desktopChecks(page) {
   await settled(page);
   same('Backspace and Ctrl-U at the prompts', await terminalLines(page, top),
     nativeDialog('d', ['1000', '8']).lines);
+  await enter(page, ['0']);
+
+  // Word erase: Alt-Backspace and Ctrl-Backspace (Ctrl-W closes the tab).
+  await type(page, 'g');
+  await settled(page);
+  top = await screenTop(page);
+  await type(page, '2500 77');
+  await page.keyboard.press('Alt+Backspace');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await type(page, '4 6x');
+  await page.keyboard.press('Control+Backspace');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  same('Alt-Backspace and Ctrl-Backspace erase a word', await terminalLines(page, top),
+    nativeDialog('g', ['2500 ', '4 ']).lines);
 
   // Ctrl-C at a prompt ends the program as the signal would: status 130.
   await page.keyboard.press('Control+c');
@@ -339,6 +362,7 @@ async function desktopChecks(page) {
   await restart(page);
 
   // The end by k: the menu stays on the screen, the line below says 0.
+  await settled(page);
   await type(page, 'k');
   await settled(page);
   same('k: the screen stays', await screenRows(page), screenOf(menu));
@@ -413,8 +437,9 @@ async function phoneChecks(browser, url) {
     console.log(`  terminal ${fit.left}..${fit.right}, page width ${fit.width}`);
   }
   await page.tap('#terminal');
-  same('phone: a tap on the terminal brings up the keyboard field',
-    await page.evaluate(() => document.activeElement.id), 'keys');
+  const focused = await page.waitForFunction(() => document.activeElement.id === 'keys',
+    null, { timeout: 2000 }).then(() => true, () => false);
+  same('phone: a tap on the terminal brings up the keyboard field', focused, true);
   const top = await screenTop(page);
   await page.keyboard.type('s');
   await settled(page);
