@@ -15,9 +15,8 @@ namespace {
 
 // Resolves to the number of bytes queued; 0 when timeout_ms (if not
 // negative) ran out first.
-EM_ASYNC_JS(int, page_wait_input, (int timeout_ms), {
-    return await Module.zwWaitInput(timeout_ms);
-});
+EM_ASYNC_JS(int, page_wait_input, (int timeout_ms),
+            { return await Module.zwWaitInput(timeout_ms); });
 
 // Moves at most `size` queued bytes to `data`, with `at_prompt` none from a
 // Ctrl-C or Ctrl-backslash on; returns how many.
@@ -31,9 +30,8 @@ EM_JS(int, page_take_input, (char* data, int size, bool at_prompt), {
 EM_JS(int, page_peek_input, (), { return Module.zwPeekInput(); });
 
 // stream 1: standard output, 2: the error output; the terminal shows both.
-EM_JS(void, page_write, (int stream, const char* data, int size), {
-    Module.zwWrite(stream, HEAPU8.slice(data, data + size));
-});
+EM_JS(void, page_write, (int stream, const char* data, int size),
+      { Module.zwWrite(stream, HEAPU8.slice(data, data + size)); });
 
 // NOLINTEND
 
