@@ -1,16 +1,13 @@
 #include "calc/elements.hpp"
 
-#include "calc/extended.hpp"
-#include "console/arith.hpp"
+#include "num/extended.hpp"
 
 // Every intermediate is held in the extended format (a 64-bit significand, in
 // software, so the same on every processor) and rounded to double only where a
 // value is stored. The multiples of pi are the doubles nearest to the true
 // multiples, and each expression is evaluated in the order written; both fix
-// the last bits of the results.
-//
-// Each function starts from clear exception flags, so that a fault it reports
-// is one of its own operations.
+// the last bits of the results. store() rounds a value to double and hands a
+// fault recorded on the way to the program's fault handler.
 
 namespace {
 
@@ -33,7 +30,6 @@ ld wide(double x)
 
 void fdp(double f, double r, double& l1, double& c, double& l2)
 {
-    fp_clear();
     l1 = store((wide(3.0) * wide(r)) / (wide(four_pi) * wide(f)));
     c = store(wide(2.0) / ((wide(three_pi) * wide(f)) * wide(r)));
     l2 = store(wide(r) / (wide(four_pi) * wide(f)));
@@ -41,7 +37,6 @@ void fdp(double f, double r, double& l1, double& c, double& l2)
 
 void fgp(double f, double r, double& c1, double& l, double& c2)
 {
-    fp_clear();
     c1 = store(wide(1.0) / ((wide(three_pi) * wide(f)) * wide(r)));
     l = store((wide(3.0) * wide(r)) / (wide(eight_pi) * wide(f)));
     c2 = store(wide(1.0) / ((wide(pi) * wide(f)) * wide(r)));
@@ -51,7 +46,6 @@ void fgp(double f, double r, double& c1, double& l, double& c2)
 // the two equations removes one unknown at a time.
 void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
 {
-    fp_clear();
     l = store((wide(x1) * wide(f1) - wide(x2) * wide(f2)) /
               (((wide(f1) + wide(f2)) * wide(two_pi)) * (wide(f1) - wide(f2))));
     const ld f1_sq = square(wide(f1));
@@ -64,7 +58,6 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
 // the branch needs the susceptance -1/x at each frequency.
 void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
 {
-    fp_clear();
     const double b1 = store(wide(-1.0) / wide(x1));
     const double b2 = store(wide(-1.0) / wide(x2));
     l = store(
@@ -81,7 +74,6 @@ void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
 void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, double& c2, double& l3,
          double& c3)
 {
-    fp_clear();
     // The normalised Butterworth values 1.5, 0.75 (as the shunt reactance) and
     // 0.5, from the source to the load.
     const double x1_lo = store(wide(-1.5) * wide(r));

@@ -3,7 +3,8 @@
 // resistances and reactances in ohms, results in henries and farads.
 //
 // The callers guarantee the domain (every frequency and r above 0, f2 above f1);
-// nothing is checked here. An arithmetic fault ends the program.
+// nothing is checked here. An arithmetic fault goes to the fault handler
+// (num/fault.hpp) at the first value stored after it.
 #pragma once
 
 // Low-pass: series l1, shunt c, series l2; cut-off f.

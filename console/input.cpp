@@ -1,6 +1,6 @@
 #include "console/input.hpp"
 
-#include "console/number.hpp"
+#include "num/decimal.hpp"
 
 #include <string_view>
 
@@ -73,17 +73,20 @@ Read read_number(Input& in, double& v)
     // A number holds no white space, so the word up to the next white space
     // (or the end of input) decides where it ends.
     std::size_t length = 1;
-    while (peek_byte(in, length) >= 0 && !is_space(peek_byte(in, length))) {
-        ++length;
+    for (;;) {
+        while (in.pos + length < in.buf.size() && !is_space(in.buf[in.pos + length])) {
+            ++length;
+        }
+        if (in.pos + length < in.buf.size() || peek_byte(in, length) < 0) {
+            break;
+        }
     }
-    const std::string_view word(in.buf.data() + in.pos, length);
-    const std::size_t used = scan_number(word);
-    if (used == 0) {
+    const decimal d = scan_decimal(std::string_view(in.buf.data() + in.pos, length));
+    if (d.length == 0 || !decimal_to_double(d, v)) {
         return Read::none;
     }
-    const bool stored = convert_number(word.substr(0, used), v);
-    in.pos += used;
-    return stored ? Read::stored : Read::range;
+    in.pos += d.length;
+    return Read::stored;
 }
 
 bool at_separator(Input& in)

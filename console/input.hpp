@@ -35,8 +35,8 @@ bool has_unread(const Input& in);
 
 enum class Read {
     stored, // a number was read and stored
-    none,   // no number begins here; nothing is taken or stored
-    range,  // a number beyond the double range was taken; nothing is stored
+    none,   // no number begins here, or one beyond the double range; nothing
+            // is taken or stored
     end,    // input ended before a number began
 };
 

@@ -1,11 +1,10 @@
 #include "console/terminal.hpp"
 
-#include "console/arith.hpp"
 #include "console/console_events.hpp"
 #include "console/key_decoder.hpp"
 #include "console/line_editor.hpp"
-#include "console/number.hpp"
 #include "console/platform.hpp"
+#include "num/format.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -288,7 +287,6 @@ void console_open()
         std_in.source = from_editor;
     }
     std::atexit(flush_at_exit);
-    fp_clear();
 }
 
 void write_text(std::string_view text)

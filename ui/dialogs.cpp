@@ -1,8 +1,8 @@
 #include "ui/dialogs.hpp"
 
 #include "calc/elements.hpp"
-#include "console/arith.hpp"
 #include "console/terminal.hpp"
+#include "num/extended.hpp"
 
 #include <array>
 #include <string_view>

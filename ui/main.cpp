@@ -2,9 +2,11 @@
 // loudspeakers, designed from a one-key menu on the text console.
 
 #include "console/terminal.hpp"
+#include "num/fault.hpp"
 #include "ui/dialogs.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -29,10 +31,25 @@ constexpr std::array<std::string_view, 17> menu = {
     "k - koniec programu",
 };
 
+// An arithmetic fault ends the program at once: what the screen was meant to
+// show goes out, the terminal comes back, the two-line report goes to the
+// error output, and the status is 3.
+[[noreturn]] void arithmetic_fault(fault f)
+{
+    const char* what = "Overflow";
+    if (f == fault::invalid) {
+        what = "Domain";
+    } else if (f == fault::divide_by_zero) {
+        what = "Divide by 0";
+    }
+    die(3, std::string("Floating point error: ") + what + ".\nAbnormal program termination\n");
+}
+
 } // namespace
 
 int main()
 {
+    set_fault_handler(arithmetic_fault);
     console_open();
     for (;;) {
         clrscr();

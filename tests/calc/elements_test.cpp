@@ -1,5 +1,7 @@
 #include "calc/elements.hpp"
-#include "console/number.hpp"
+#include "num/extended.hpp"
+#include "num/fault.hpp"
+#include "num/format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,13 @@ std::string hex(double v)
     return text;
 }
 
+// The display text of an element value, scaled as the dialogs scale it.
+std::string shown(double v, bool inductance)
+{
+    char out[number_chars];
+    return std::string(out, format_number(scaled(v, inductance ? 1e3 : 1e6), out));
+}
+
 std::string name(const Design& d)
 {
     char text[96];
@@ -148,8 +157,7 @@ TEST(ElementBits, MatchTheExtendedPrecisionEvaluation)
         ASSERT_EQ(got.size(), ref.bits.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(hex(got[i]), hex(ref.bits[i])) << name(d) << " output " << i;
-            EXPECT_EQ(format_number(got[i] * (is_l[i] ? 1e3 : 1e6)), ref.shown[i])
-                << name(d) << " output " << i;
+            EXPECT_EQ(shown(got[i], is_l[i]), ref.shown[i]) << name(d) << " output " << i;
         }
     }
 }
@@ -268,36 +276,70 @@ TEST(BandPassBits, BranchesMeetTheirReactancesAtCloseCutoffs)
     }
 }
 
-// Arithmetic faults end the program with the report and status 3.
-TEST(ElementFault, OverflowDivisionByZeroAndInvalidOperationEndTheProgram)
+// The fault a check hands to the handler, thrown so that the test sees it.
+struct Thrown {
+    fault f;
+};
+
+// The fault the first check in op found; none when it ran through.
+const char* fault_in(const std::function<void()>& op)
 {
-    double a = 0;
-    double b = 0;
-    double c = 0;
+    set_fault_handler([](fault f) { throw Thrown{f}; });
+    const char* found = "none";
+    try {
+        op();
+    } catch (const Thrown& t) {
+        found = t.f == fault::invalid          ? "invalid"
+                : t.f == fault::divide_by_zero ? "divide by zero"
+                                               : "overflow";
+    }
+    set_fault_handler(nullptr);
+    return found;
+}
+
+// Arithmetic faults reach the handler at the first value stored after them,
+// and the values stored before it are written.
+TEST(Elements, OverflowDivisionByZeroAndInvalidOperationReachTheHandler)
+{
+    double a = -1;
+    double b = -1;
+    double c = -1;
     double l[6];
-    // l1 = 3e300 / (4 pi 1e-310) is far beyond the double range.
-    EXPECT_EXIT(fdp(1e-310, 1e300, a, b, c), testing::ExitedWithCode(3),
-                "^Floating point error: Overflow\\.\nAbnormal program termination\n$");
-    EXPECT_EXIT(fgp(1e-310, 1e-10, a, b, c), testing::ExitedWithCode(3),
-                "^Floating point error: Overflow\\.\n");
-    EXPECT_EXIT(lc_rown(500, 4000, 0.0, 1.0, a, b), testing::ExitedWithCode(3),
-                "^Floating point error: Divide by 0\\.\nAbnormal program termination\n$");
-    EXPECT_EXIT(lc_szer(500, 4000, 0.0, 0.0, a, b), testing::ExitedWithCode(3),
-                "^Floating point error: Divide by 0\\.\n");
-    // Equal frequencies and equal reactances: 0 / 0.
-    EXPECT_EXIT(lc_szer(1000, 1000, 1.0, 1.0, a, b), testing::ExitedWithCode(3),
-                "^Floating point error: Domain\\.\nAbnormal program termination\n$");
+    const struct {
+        const char* what;
+        std::function<void()> op;
+        const char* fault;
+    } cases[] = {
+        // l1 = 3e300 / (4 pi 1e-310) is far beyond the double range.
+        {"fdp l1", [&] { fdp(1e-310, 1e300, a, b, c); }, "overflow"},
+        {"fgp c1", [&] { fgp(1e-310, 1e-10, a, b, c); }, "overflow"},
+        {"lc_rown b1", [&] { lc_rown(500, 4000, 0.0, 1.0, a, b); }, "divide by zero"},
+        {"lc_szer c", [&] { lc_szer(500, 4000, 0.0, 0.0, a, b); }, "divide by zero"},
+        // Equal frequencies and equal reactances: 0 / 0.
+        {"lc_szer l", [&] { lc_szer(1000, 1000, 1.0, 1.0, a, b); }, "invalid"},
+        // The smallest load: 1.5 r rounds up, and c1 overflows before the zero
+        // reactance of the last branch can divide by zero.
+        {"fsp c1", [&] { fsp(500, 4000, 5e-324, l[0], l[1], l[2], l[3], l[4], l[5]); }, "overflow"},
+        {"fdp in range", [&] { fdp(1000, 8, a, b, c); }, "none"},
+    };
+    for (const auto& one : cases) {
+        EXPECT_STREQ(fault_in(one.op), one.fault) << one.what;
+    }
     // A fault in the last value a function stores, the others all in range.
-    EXPECT_EXIT(fgp(1e-300, 1e-9, a, b, c), testing::ExitedWithCode(3),
-                "^Floating point error: Overflow\\.\n");
-    EXPECT_EXIT(lc_szer(1e-9, 3e-9, -0.5e-300, 0.5e-300, a, b), testing::ExitedWithCode(3),
-                "^Floating point error: Overflow\\.\n");
-    EXPECT_EXIT(lc_rown(1, 1.0000000001, 0.75e-300, -0.75e-300, a, b), testing::ExitedWithCode(3),
-                "^Floating point error: Overflow\\.\n");
-    // The smallest load: 1.5 r rounds up, and c1 overflows before the zero
-    // reactance of the last branch can divide by zero.
-    EXPECT_EXIT(fsp(500, 4000, 5e-324, l[0], l[1], l[2], l[3], l[4], l[5]),
-                testing::ExitedWithCode(3), "^Floating point error: Overflow\\.\n");
+    a = b = c = -1;
+    EXPECT_STREQ(fault_in([&] { fgp(1e-300, 1e-9, a, b, c); }), "overflow");
+    EXPECT_EQ(sci(b), "1.193662073e+290");
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(c, -1);
+    a = b = -1;
+    EXPECT_STREQ(fault_in([&] { lc_szer(1e-9, 3e-9, -0.5e-300, 0.5e-300, a, b); }), "overflow");
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, -1);
+    a = b = -1;
+    EXPECT_STREQ(fault_in([&] { lc_rown(1, 1.0000000001, 0.75e-300, -0.75e-300, a, b); }),
+                 "overflow");
+    EXPECT_GT(a, 0);
+    EXPECT_EQ(b, -1);
 }
 
 // Underflow is no fault: a capacitance too small for a double becomes 0. The

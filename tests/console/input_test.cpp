@@ -67,12 +67,16 @@ TEST(ReadNumber, TheCharacterThatEndsANumberStays)
     EXPECT_EQ(v, 7.0);
 }
 
+// A number beyond the double range is refused like text: nothing is taken or
+// stored.
 TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 {
-    ChunkInput p({"1e999 1e-999 1e"});
+    ChunkInput p({"1e999 x\n1e-999 1e"});
     double v = 3;
-    EXPECT_EQ(read_number(p.in, v), Read::range);
+    EXPECT_EQ(read_number(p.in, v), Read::none);
     EXPECT_EQ(v, 3.0);
+    EXPECT_FALSE(at_separator(p.in));
+    drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 0.0);
     EXPECT_EQ(read_number(p.in, v), Read::none); // an "e" without its digits

@@ -2,7 +2,8 @@
 // references that share nothing with them: a regular expression of the grammar
 // for where the number ends, and strtold for its value.
 
-#include "console/number.hpp"
+#include "num/decimal.hpp"
+#include "num/format.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -36,7 +37,8 @@ std::size_t grammar_length(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::size_t length = scan_number(text);
+    const decimal d = scan_decimal(text);
+    const std::size_t length = d.length;
     if (length != grammar_length(text)) {
         std::abort();
     }
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string accepted = text.substr(0, length);
     double v = 12345.0;
-    const bool stored = convert_number(accepted, v);
+    const bool stored = decimal_to_double(d, v);
 
     char* end = nullptr;
     const long double wide = std::strtold(accepted.c_str(), &end);
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stored ? std::memcmp(&v, &narrow, sizeof v) != 0 : v != 12345.0) {
         std::abort();
     }
-    if (stored && format_number(v).empty()) {
+    char out[number_chars];
+    if (stored && format_number(v, out) == out) {
         std::abort();
     }
     return 0;

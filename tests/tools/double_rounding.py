@@ -8,7 +8,7 @@ between two doubles, within half a unit of the extended format: the first
 rounding lands on the midpoint, and the second rounds it to the even neighbour,
 which is on the far side. For a few values a user might type, this finds the
 shortest such text and prints it with both results, as rows for
-tests/console/number_test.cpp. Exact rational arithmetic only; no modules needed.
+tests/num/decimal_test.cpp. Exact rational arithmetic only; no modules needed.
 """
 from fractions import Fraction
 import math

@@ -282,6 +282,36 @@ TEST(Session, LongAndOddEntries)
     }
 }
 
+// Digits that rest on the exact arithmetic: the grouping of the low-pass L1,
+// (3 r) / (4 pi f); an entry beyond the range of a double, which is refused
+// and leaves no fault behind for the next design; an exponent too large for
+// any integer type, refused like 1e999; entry digits far below the 64-bit
+// significand that still decide its rounding; and display values just above
+// a power of ten.
+TEST(Session, DigitsThatRestOnTheArithmetic)
+{
+    const Case cases[] = {
+        {"L1 of the low-pass keeps its grouping", "d4935 98.68856250937165 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass("4.77409", "0.435717", "1.59137") +
+             header + "fg[Hz] = " + menu},
+        {"an entry beyond the double range leaves no fault", "g2e308\n3000\n8\n0",
+         menu + header + "fd[Hz] = " + not_a_number + "fd[Hz] = Robc[ohm] = \n" + highpass_3000_8 +
+             header + "fd[Hz] = " + menu},
+        {"an exponent of 2^64 + 3 is beyond the range", "d1e18446744073709551619\n0",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
+        {"the 20th digit of an entry decides its rounding",
+         "d73786976294838214661 6.7141028134432819e-16 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass("2.1723e-33", "4.28342", "7.241e-34") +
+             header + "fg[Hz] = " + menu},
+        {"L2 = 10.0000059 mH shows as 10", "d1000 125.66378 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass("30", "1.68869", "10") + header +
+             "fg[Hz] = " + menu},
+    };
+    for (const Case& c : cases) {
+        check(c);
+    }
+}
+
 TEST(Session, IgnoresCommandLineArguments)
 {
     const Outcome run = run_program("k", {"--help", "-v", "x"});

@@ -1,4 +1,4 @@
-#include "calc/extended.hpp"
+#include "num/extended.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,18 @@
 
 namespace {
 
-using u128 = extended_wide;
-
+// The processor's flags of the faults the record keeps.
 constexpr int faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// The record as those flags, and cleared.
+int take_recorded()
+{
+    const unsigned r = recorded_faults();
+    clear_faults();
+    return ((r & static_cast<unsigned>(fault::invalid)) != 0 ? FE_INVALID : 0) |
+           ((r & static_cast<unsigned>(fault::divide_by_zero)) != 0 ? FE_DIVBYZERO : 0) |
+           ((r & static_cast<unsigned>(fault::overflow)) != 0 ? FE_OVERFLOW : 0);
+}
 
 extended finite(bool negative, std::int32_t exp, std::uint64_t sig)
 {
@@ -132,16 +141,17 @@ TEST(Extended, RoundsToDoubleWithSubnormalsAndOverflow)
     }
 }
 
-// Each fault raises its flag, and only a fault does: 0/0, inf - inf and
-// 0 * inf are invalid, x / 0 divides by zero, a result beyond the format or a
-// double beyond the double range overflows; underflow raises no fault flag.
-TEST(ExtendedFault, OperationsRaiseTheFlagsOfTheHardware)
+// Each fault is recorded, and only a fault is: 0/0, inf - inf and 0 * inf are
+// invalid, x / 0 divides by zero, a result beyond the format or a double
+// beyond the double range overflows; underflow records nothing.
+TEST(Extended, OperationsRecordTheirFaults)
 {
     const extended zero = extended::from_integer(0);
     const extended one = extended::from_integer(1);
     const extended inf = extended::infinity(false);
     const extended huge = finite(false, 16383, std::uint64_t{1} << 63);
     const extended tiny = finite(false, -16000, std::uint64_t{1} << 63);
+    const double max = std::numeric_limits<double>::max();
     const struct {
         const char* what;
         std::function<double()> op;
@@ -152,6 +162,8 @@ TEST(ExtendedFault, OperationsRaiseTheFlagsOfTheHardware)
         {"0 * inf", [&] { return to_double(zero * inf); }, FE_INVALID},
         {"inf / inf", [&] { return to_double(inf / inf); }, FE_INVALID},
         {"1 / 0", [&] { return to_double(one / zero); }, FE_DIVBYZERO},
+        {"1 / 0 - 1 / 0", [&] { return to_double(one / zero - one / zero); },
+         FE_DIVBYZERO | FE_INVALID},
         {"inf / 0 is exact", [&] { return to_double(inf / zero); }, 0},
         {"1 / inf is exact", [&] { return to_double(one / inf); }, 0},
         {"2^16383 * 2 leaves the format",
@@ -160,12 +172,97 @@ TEST(ExtendedFault, OperationsRaiseTheFlagsOfTheHardware)
         {"2^-16000 as a double underflows silently", [&] { return to_double(tiny); }, 0},
         {"an infinity as a double is exact", [&] { return to_double(inf); }, 0},
         {"1 / 3 as a double", [&] { return to_double(one / extended::from_integer(3)); }, 0},
+        {"the largest double times 1000", [&] { return scaled(max, 1000.0); }, FE_OVERFLOW},
+        {"the largest double times 1", [&] { return scaled(max, 1.0); }, 0},
+        {"a subnormal times 1000", [] { return scaled(4.9406564584124654e-324, 1000.0); }, 0},
+        {"0 times inf", [] { return scaled(0.0, HUGE_VAL); }, FE_INVALID},
     };
     for (const auto& c : cases) {
-        std::feclearexcept(FE_ALL_EXCEPT);
+        clear_faults();
         static_cast<void>(c.op());
-        EXPECT_EQ(std::fetestexcept(faults), c.flags) << c.what;
+        EXPECT_EQ(take_recorded(), c.flags) << c.what;
     }
+    // The rounding of an entry beyond the double range is no fault either.
+    double v = 1;
+    EXPECT_FALSE(to_double_in_range(huge, v));
+    EXPECT_EQ(v, 1.0);
+    EXPECT_EQ(recorded_faults(), 0U);
+}
+
+// A check hands the handler the first recorded fault (invalid, then division
+// by zero, then overflow) and clears the record; without a handler it leaves
+// the record for the caller.
+struct Thrown {
+    fault f;
+};
+
+TEST(Extended, ChecksHandTheFirstFaultToTheHandler)
+{
+    const double max = std::numeric_limits<double>::max();
+    clear_faults();
+    set_fault_handler(nullptr);
+    EXPECT_TRUE(std::isinf(store(finite(false, 2000, std::uint64_t{1} << 63))));
+    EXPECT_EQ(recorded_faults(), static_cast<unsigned>(fault::overflow));
+    set_fault_handler([](fault f) { throw Thrown{f}; });
+    const auto caught = [](const std::function<void()>& op) {
+        try {
+            op();
+        } catch (const Thrown& t) {
+            return static_cast<int>(t.f);
+        }
+        return 0;
+    };
+    EXPECT_EQ(caught([] { check_faults(); }), static_cast<int>(fault::overflow));
+    EXPECT_EQ(recorded_faults(), 0U);
+    EXPECT_EQ(caught([] { check_faults(); }), 0) << "the record was not cleared";
+    const extended zero = extended::from_integer(0);
+    const extended one = extended::from_integer(1);
+    EXPECT_EQ(caught([&] { static_cast<void>(store(one / zero - one / zero)); }),
+              static_cast<int>(fault::invalid));
+    EXPECT_EQ(caught([&] { static_cast<void>(store(one / zero)); }),
+              static_cast<int>(fault::divide_by_zero));
+    record_fault(fault::overflow);
+    record_fault(fault::divide_by_zero);
+    EXPECT_EQ(caught([&] { check_faults(); }), static_cast<int>(fault::divide_by_zero));
+    EXPECT_EQ(caught([&] { static_cast<void>(scaled(max, 2.0)); }),
+              static_cast<int>(fault::overflow));
+    EXPECT_EQ(caught([&] { static_cast<void>(store(one)); }), 0);
+    set_fault_handler(nullptr);
+}
+
+// The display values are the products of doubles rounded once, exactly as
+// double arithmetic rounds them: random significands, exponents across the
+// range (subnormal and overflowing results included) and the two factors the
+// program uses, against the processor's double product.
+TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
+{
+    std::mt19937_64 rng(1000);
+    std::size_t failures = 0;
+    for (int i = 0; i < 200000 && failures < 10; ++i) {
+        std::uint64_t bits = rng();
+        if (i % 3 == 0) {
+            // Significands whose product lands on or next to a tie.
+            bits = (bits & 0xFFF0000000000000) | (rng() & 0xFF);
+        }
+        const double v = std::bit_cast<double>(bits);
+        const double factor = i % 4 == 0   ? 1000.0
+                              : i % 4 == 1 ? 1000000.0
+                                           : std::bit_cast<double>(rng());
+        if (!std::isfinite(v) || !std::isfinite(factor)) {
+            continue;
+        }
+        const double want = v * factor;
+        clear_faults();
+        const double got = scaled(v, factor);
+        const int flags = take_recorded();
+        if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want) ||
+            flags != (std::isinf(want) ? FE_OVERFLOW : 0)) {
+            ++failures;
+            ADD_FAILURE() << std::hexfloat << v << " * " << factor << ": " << got << ", not "
+                          << want;
+        }
+    }
+    EXPECT_EQ(failures, 0U);
 }
 
 // The rest compares with the x87 long double of the processor, so it runs
@@ -282,9 +379,9 @@ struct Outcome {
 
 template <typename Op> Outcome software(Op op)
 {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    clear_faults();
     const extended v = op();
-    return {v, std::fetestexcept(faults)};
+    return {v, take_recorded()};
 }
 
 template <typename Op> Outcome hardware(Op op)
@@ -319,12 +416,20 @@ bool product_near_tie(Operands& gen, extended& a, extended& b)
     const auto delta = static_cast<std::int64_t>(gen.bits() % 4097) - 2048;
     const std::uint64_t low = (std::uint64_t{1} << 63) + static_cast<std::uint64_t>(delta);
     const std::uint64_t sig_b = low * inverse;
-    if ((sig_b >> 63) == 0 || ((u128{odd_a} * sig_b) >> 127) == 0) {
+    if ((sig_b >> 63) == 0 || (wide128::mul(odd_a, sig_b).high >> 63) == 0) {
         return false; // the product must fill 128 bits for the cut to be at bit 64
     }
     a = finite((gen.bits() & 1) != 0, static_cast<std::int32_t>(gen.bits() % 4000) - 2000, odd_a);
     b = finite((gen.bits() & 1) != 0, static_cast<std::int32_t>(gen.bits() % 4000) - 2000, sig_b);
     return true;
+}
+
+// a * b modulo 2^128.
+u128 times(const u128& a, const u128& b)
+{
+    u128 p = wide128::mul(a.low, b.low);
+    p.high += a.high * b.low + a.low * b.high;
+    return p;
 }
 
 // a / b just off a tie: q * b = 2^65 * a + r with q odd of 65 bits and r
@@ -333,27 +438,29 @@ bool product_near_tie(Operands& gen, extended& a, extended& b)
 bool quotient_near_tie(Operands& gen, extended& a, extended& b)
 {
     const std::uint64_t sig_b = gen.significand() | 1;
-    const u128 mask = (u128{1} << 65) - 1;
-    u128 inverse = sig_b; // modulo 2^128 by Newton's iteration
+    const u128 b_wide{0, sig_b};
+    u128 inverse = b_wide; // modulo 2^128 by Newton's iteration
     for (int i = 0; i < 7; ++i) {
-        inverse *= 2 - sig_b * inverse;
+        inverse = times(inverse, wide128::sub(u128{0, 2}, times(b_wide, inverse)));
     }
     auto r = static_cast<std::int64_t>(gen.bits() % 4096) - 2048;
     r |= 1; // q odd
     // r modulo 2^128
-    const u128 wrapped = r >= 0 ? static_cast<u128>(r) : u128{0} - static_cast<u128>(-r);
-    const u128 q = (wrapped * inverse) & mask;
-    if ((q >> 64) == 0) {
+    const u128 wrapped = r >= 0 ? u128{0, static_cast<std::uint64_t>(r)}
+                                : wide128::sub(u128{}, u128{0, static_cast<std::uint64_t>(-r)});
+    u128 q = times(wrapped, inverse);
+    q.high &= 1; // modulo 2^65
+    if (q.high == 0) {
         return false;
     }
     // 2^65 a = q b - r, computed without the 129-bit product.
-    const u128 t = (q - (u128{1} << 64)) * sig_b - wrapped;
-    const u128 sig_a = ((u128{sig_b} << 63) + (t >> 1)) >> 64;
-    if ((sig_a >> 63) != 1) {
+    const u128 t = wide128::sub(times(wide128::sub(q, u128{1, 0}), b_wide), wrapped);
+    const u128 sig_a = wide128::shr(wide128::add(wide128::shl(b_wide, 63), wide128::shr(t, 1)), 64);
+    if (sig_a.high != 0 || (sig_a.low >> 63) != 1) {
         return false;
     }
     a = finite((gen.bits() & 1) != 0, static_cast<std::int32_t>(gen.bits() % 4000) - 2000,
-               static_cast<std::uint64_t>(sig_a));
+               sig_a.low);
     b = finite((gen.bits() & 1) != 0, static_cast<std::int32_t>(gen.bits() % 4000) - 2000, sig_b);
     return true;
 }
@@ -455,9 +562,9 @@ TEST(ExtendedX87, ConversionsMatchTheHardware)
         // Rounding to double across its range, subnormals and overflow included.
         const extended x = gen.value(static_cast<std::int32_t>(gen.bits() % 2200) - 1150);
         const long double hx = to_hardware(x);
-        std::feclearexcept(FE_ALL_EXCEPT);
+        clear_faults();
         const double soft = to_double(x);
-        const int soft_flags = std::fetestexcept(faults);
+        const int soft_flags = take_recorded();
         std::feclearexcept(FE_ALL_EXCEPT);
         volatile double hard = static_cast<double>(hx);
         const int hard_flags = std::fetestexcept(faults);

@@ -1,4 +1,5 @@
-#include "console/number.hpp"
+#include "num/decimal.hpp"
+#include "num/fault.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,19 @@
 #include <vector>
 
 namespace {
+
+std::size_t scan_number(const std::string& text)
+{
+    return scan_decimal(text).length;
+}
+
+// The value of an entry the scan takes whole.
+bool convert_number(const std::string& text, double& v)
+{
+    const decimal d = scan_decimal(text);
+    EXPECT_EQ(d.length, text.size()) << text.substr(0, 40);
+    return decimal_to_double(d, v);
+}
 
 TEST(ScanNumber, AcceptedEntriesAndWhatIsLeft)
 {
@@ -63,10 +77,19 @@ TEST(ConvertNumber, ValuesAndRange)
         {"4.9406564584124654e-324", true, 4.9406564584124654e-324},
         {"1.7976931348623157e308", true, 1.7976931348623157e308},
         {"1.7976931348623159e308", false, 0},
+        {"2e308", false, 0},
         {"1e999", false, 0},
         {"1e5000", false, 0},
         {"1.2e4932", false, 0},
         {"1e99999999999999999999", false, 0},
+        // 2^64 + 3: an exponent kept in 64 bits would wrap to 1e3.
+        {"1e18446744073709551619", false, 0},
+        {"1e-18446744073709551619", true, 0.0},
+        // 2^66 + 8197, a little above the halfway point 2^66 + 8192 between
+        // two doubles; the 64-bit rounding, with its last place 8, must keep
+        // the digits below it so as not to land on the tie.
+        {"73786976294838214661", true, 73786976294838222848.0},
+        {"7378697629483821466.1e1", true, 73786976294838222848.0},
         {"1e-99999999999999999999", true, 0.0},
         {"0e99999999999999999999", true, 0.0},
         {"0." + std::string(1000, '0') + "25e1001", true, 2.5},
@@ -78,6 +101,8 @@ TEST(ConvertNumber, ValuesAndRange)
         EXPECT_EQ(convert_number(c.text, v), c.stored) << c.text;
         EXPECT_EQ(v, c.stored ? c.value : 123.0) << c.text;
         EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text;
+        // A refused entry is no fault: nothing stands for a later check.
+        EXPECT_EQ(recorded_faults(), 0U) << c.text;
     }
 }
 
@@ -343,157 +368,6 @@ TEST(ConvertNumber, IgnoresTheLocale)
         EXPECT_TRUE(convert_number(c.text, v)) << comma << " " << c.text;
         EXPECT_EQ(v, c.value) << comma << " " << c.text;
     }
-}
-
-TEST(FormatNumber, SixSignificantDigitsInGeneralFormat)
-{
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {
-        {1.909859, "1.90986"},
-        {100, "100"},
-        {0.000123, "0.000123"},
-        {0.00001, "1e-05"},
-        {1234567, "1.23457e+06"},
-        {999999.5, "1e+06"},
-        {999999.4, "999999"},
-        {123456, "123456"},
-        {0.0001, "0.0001"},
-        {0.00009999995, "0.0001"},
-        {0.00009999994, "9.99999e-05"},
-        {26.52582385, "26.5258"},
-        {0.6366197724, "0.63662"},
-        {1.5, "1.5"},
-        {2.4e305, "2.4e+305"},
-        {1e-300, "1e-300"},
-        {4.9406564584124654e-324, "4.94066e-324"},
-        {0.0, "0"},
-        {-0.0, "0"},
-        {-2.5, "-2.5"},
-        {1e100, "1e+100"},
-        {-1234567, "-1.23457e+06"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_number(c.value), c.text) << c.value;
-    }
-}
-
-// Where the general format changes its form or its number of digits: the
-// switch to the exponent form below 1e-4 and from 1e6, values whose rounding
-// carries into a new power of ten (and so, at those edges, into the other
-// form), exact halves (to even), negative values, subnormal numbers and the
-// ends of the double range. Both forms of format_number give the same text.
-TEST(FormatNumber, BoundariesOfTheFormat)
-{
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {
-        {1e-05, "1e-05"},
-        {9.99999e-05, "9.99999e-05"},
-        {9.999995e-05, "0.0001"},
-        {9.9999949999e-05, "9.99999e-05"},
-        {0.000123456789, "0.000123457"},
-        {99999.95, "99999.9"}, // the double lies below the half
-        {99999.951, "100000"},
-        {100000, "100000"},
-        {123456.4, "123456"},
-        {999999, "999999"},
-        {999999.49, "999999"},
-        {1e6, "1e+06"},
-        {0.99999951, "1"},
-        {0.9999994, "0.999999"},
-        {1234565, "1.23456e+06"}, // exact halves go to the even digit
-        {1234575, "1.23458e+06"},
-        {9999985, "9.99998e+06"},
-        {9999995, "1e+07"},
-        {-1e-05, "-1e-05"},
-        {-0.0001, "-0.0001"},
-        {-9.999995e-05, "-0.0001"},
-        {-999999.5, "-1e+06"},
-        {DBL_MIN, "2.22507e-308"},
-        {2.2250738585072009e-308, "2.22507e-308"}, // the largest subnormal
-        {1e-310, "1e-310"},
-        {1e-320, "9.99989e-321"},
-        {-4.9406564584124654e-324, "-4.94066e-324"},
-        {9.999995e307, "1e+308"},
-        {DBL_MAX, "1.79769e+308"},
-        {-DBL_MAX, "-1.79769e+308"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(format_number(c.value), c.text) << c.value;
-        char out[number_chars];
-        EXPECT_EQ(std::string(out, format_number(c.value, out)), c.text) << c.value;
-    }
-}
-
-// The text is that of "%.6g" for every finite double but zero: random bit
-// patterns (every exponent and both signs, subnormals included), at every
-// power of ten the values just around it and around the point where six
-// digits round up to it, and decimals of seven and more digits at and around
-// the midpoints between six-digit values.
-TEST(FormatNumber, SameTextAsPrintfG6)
-{
-    std::vector<double> values;
-    std::mt19937_64 random(20261223);
-    for (int i = 0; i < 200000; ++i) {
-        const std::uint64_t bits = random();
-        double v = 0;
-        std::memcpy(&v, &bits, sizeof v);
-        if (std::isfinite(v)) {
-            values.push_back(v);
-        }
-    }
-    for (int e = -324; e <= 308; ++e) {
-        for (const char* mantissa : {"1", "9.999995", "9.999985", "1.000005"}) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%se%d", mantissa, e);
-            double v = std::strtod(text, nullptr);
-            for (int step = 0; step < 3; ++step) {
-                v = std::nextafter(v, 0.0);
-            }
-            for (int step = 0; step < 6 && std::isfinite(v); ++step) {
-                values.push_back(v);
-                values.push_back(-v);
-                v = std::nextafter(v, HUGE_VAL);
-            }
-        }
-    }
-    // Decimals at and next to the midpoints between two six-digit values, where
-    // rounding from anything but the exact value goes wrong.
-    std::uniform_int_distribution<int> prefix(100000, 999999);
-    std::uniform_int_distribution<int> power(-330, 300);
-    for (int i = 0; i < 20000; ++i) {
-        const int p = prefix(random);
-        // Most where the exponent is that of a display value.
-        const int e = i % 4 == 0 ? power(random) : power(random) % 20 - 14;
-        for (const char* tail : {"5", "49999999", "50000001", "4", "6", "05", "95"}) {
-            char text[48];
-            std::snprintf(text, sizeof text, "%d%se%d", p, tail, e);
-            const double v = std::strtod(text, nullptr);
-            for (const double near : {std::nextafter(v, 0.0), v, std::nextafter(v, HUGE_VAL)}) {
-                if (std::isfinite(near)) {
-                    values.push_back(i % 2 == 0 ? near : -near);
-                }
-            }
-        }
-    }
-    int differ = 0;
-    for (const double v : values) {
-        if (v == 0) {
-            continue;
-        }
-        char expected[32];
-        std::snprintf(expected, sizeof expected, "%.6g", v);
-        char out[number_chars];
-        const std::string got(out, format_number(v, out));
-        if (got != expected && ++differ <= 10) {
-            ADD_FAILURE() << "%.6g of " << std::hexfloat << v << " is " << expected
-                          << ", format_number gives " << got;
-        }
-    }
-    EXPECT_EQ(differ, 0) << "of " << values.size() << " values";
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+// Unsigned integers of any size, for the rare numbers that the reader and the
+// formatter cannot take in 128 bits: 32 bits a limb, least significant first,
+// no leading zero limb.
+#pragma once
+
+#include "num/wide.hpp"
+
+#include <cstdint>
+#include <vector>
+
+using big = std::vector<std::uint32_t>;
+
+// v = v * m + add.
+void mul_add(big& v, std::uint32_t m, std::uint32_t add);
+void mul_pow5(big& v, std::int64_t n);
+std::int64_t bit_length(const big& v);
+void shift_left(big& v, std::int64_t bits);
+// v >> bits; true when a bit shifted out was set.
+bool shift_right(big& v, std::int64_t bits);
+int compare(const big& a, const big& b);
+// a -= b, for a >= b.
+void subtract(big& a, const big& b);
+// A value of at most 128 bits.
+u128 to_wide(const big& v);

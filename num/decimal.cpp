@@ -1,0 +1,258 @@
+#include "num/decimal.hpp"
+
+#include "num/big.hpp"
+
+#include <array>
+
+namespace {
+
+// Beyond these decimal exponents the double result is fixed: a value of
+// 10^309 or more rounds to infinity, one below 10^-325 to zero.
+constexpr std::int64_t top_exp = 309;
+constexpr std::int64_t bottom_exp = -325;
+// Digits below 10^-1170 are only a sticky bit. Every value the rounding can
+// land on, and every halfway point between two of them, from 10^-325 up, is a
+// multiple of 2^-1144 and so of 10^-1144 (2^-n = 5^n * 10^-n): the digits
+// further down can move the value within the interval between two such
+// points, never onto or across one.
+constexpr std::int64_t lowest_digit = -1170;
+// Written exponents are clamped here; anything beyond is out of range anyway.
+constexpr std::int64_t exp_limit = std::int64_t{1} << 40;
+constexpr int head_digits = 19;
+
+bool is_digit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+// 5^k for k up to 27, exact in the format (5^27 < 2^64), times 2^k: 10^k.
+constexpr int exact_powers = 28;
+constexpr std::array<extended, exact_powers> powers_of_ten = [] {
+    std::array<extended, exact_powers> p{};
+    std::uint64_t pow5 = 1;
+    for (int k = 0; k < exact_powers; ++k) {
+        p[static_cast<std::size_t>(k)] = extended::from_integer(pow5);
+        p[static_cast<std::size_t>(k)].exp += k;
+        pow5 *= 5;
+    }
+    return p;
+}();
+
+// The digits of the number, integer part and fraction as one sequence, and
+// the decimal exponent of each.
+struct digit_run {
+    std::string_view int_part;
+    std::string_view frac_part;
+    std::int64_t exp10 = 0;
+
+    std::size_t size() const { return int_part.size() + frac_part.size(); }
+    char operator[](std::size_t i) const
+    {
+        return i < int_part.size() ? int_part[i] : frac_part[i - int_part.size()];
+    }
+    // The power of ten of digit i.
+    std::int64_t position(std::size_t i) const
+    {
+        return static_cast<std::int64_t>(int_part.size()) - 1 - static_cast<std::int64_t>(i) +
+               exp10;
+    }
+};
+
+// The digits first..last as an integer.
+big digits_value(const digit_run& run, std::size_t first, std::size_t last)
+{
+    big v;
+    std::uint32_t chunk = 0;
+    std::uint32_t scale = 1;
+    for (std::size_t i = first; i <= last; ++i) {
+        chunk = chunk * 10 + static_cast<std::uint32_t>(run[i] - '0');
+        scale *= 10;
+        if (scale == 1000000000) {
+            mul_add(v, scale, chunk);
+            chunk = 0;
+            scale = 1;
+        }
+    }
+    mul_add(v, scale, chunk);
+    while (!v.empty() && v.back() == 0) {
+        v.pop_back();
+    }
+    return v;
+}
+
+// d * 10^k (plus, with sticky, something below one unit of its last digit)
+// rounded once. The quotient or the product is brought to 66 bits: the 64
+// kept, a guard bit and one more, so that any remainder or lost bit can
+// stand as a sticky bit below them.
+extended round_big(bool negative, big d, std::int64_t k, bool sticky)
+{
+    constexpr std::int64_t width = 66;
+    if (k >= 0) {
+        mul_pow5(d, k);
+        // d * 5^k * 2^k, with d brought to `width` bits
+        const std::int64_t excess = bit_length(d) - width;
+        if (excess > 0) {
+            sticky = shift_right(d, excess) || sticky;
+        } else {
+            shift_left(d, -excess);
+        }
+        return extended::round(negative, to_wide(d), k + excess, sticky);
+    }
+    // d / 10^j = d / 5^j * 2^-j, by a long division giving 66 or 67 bits.
+    const std::int64_t j = -k;
+    big divisor{1};
+    mul_pow5(divisor, j);
+    const std::int64_t s = width + bit_length(divisor) - bit_length(d);
+    if (s >= 0) {
+        shift_left(d, s);
+    } else {
+        shift_left(divisor, -s);
+    }
+    u128 q;
+    shift_left(divisor, width);
+    for (std::int64_t bit = width; bit >= 0; --bit) {
+        q = wide128::shl(q, 1);
+        if (compare(d, divisor) >= 0) {
+            subtract(d, divisor);
+            q.low |= 1;
+        }
+        shift_right(divisor, 1);
+    }
+    sticky = sticky || !d.empty();
+    return extended::round(negative, q, -s - j, sticky);
+}
+
+// Every digit, exactly from 10^lowest_digit up and only as a sticky bit below.
+extended convert_all_digits(const decimal& d)
+{
+    const digit_run run{d.int_part, d.frac_part, d.exp10};
+    const std::size_t n = run.size();
+    std::size_t first = 0;
+    while (run[first] == '0') {
+        ++first;
+    }
+    std::size_t last = n - 1;
+    while (run[last] == '0') {
+        --last;
+    }
+    std::size_t kept = last;
+    bool sticky = false;
+    if (run.position(last) < lowest_digit) {
+        kept = first + static_cast<std::size_t>(run.position(first) - lowest_digit);
+        sticky = true;
+        while (run[kept] == '0') {
+            --kept;
+        }
+    }
+    return round_big(d.negative, digits_value(run, first, kept), run.position(kept), sticky);
+}
+
+} // namespace
+
+decimal scan_decimal(std::string_view text)
+{
+    decimal d;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        d.negative = text[i] == '-';
+        ++i;
+    }
+    // Digits go into the head until it has head_digits of them; each digit of
+    // the fraction taken or skipped as a leading zero moves the head's last
+    // digit down by one place, each of the integer part left out moves it up.
+    std::uint64_t head = 0;
+    int count = 0;
+    std::int64_t shift = 0;
+    bool tail = false;
+    const auto digit = [&](char ch, bool fraction) {
+        if (count < head_digits && (head != 0 || ch != '0')) {
+            head = head * 10 + static_cast<std::uint64_t>(ch - '0');
+            ++count;
+            shift -= fraction ? 1 : 0;
+        } else if (count == head_digits) {
+            tail = tail || ch != '0';
+            shift += fraction ? 0 : 1;
+        } else {
+            shift -= fraction ? 1 : 0; // a leading zero
+        }
+    };
+    const std::size_t int_start = i;
+    while (i < n && is_digit(text[i])) {
+        digit(text[i], false);
+        ++i;
+    }
+    d.int_part = text.substr(int_start, i - int_start);
+    if (i < n && text[i] == '.') {
+        std::size_t j = i + 1;
+        while (j < n && is_digit(text[j])) {
+            digit(text[j], true);
+            ++j;
+        }
+        // A point with no digit on either side cannot continue a number.
+        if (j > i + 1 || !d.int_part.empty()) {
+            d.frac_part = text.substr(i + 1, j - i - 1);
+            i = j;
+        }
+    }
+    if (d.int_part.empty() && d.frac_part.empty()) {
+        return decimal{};
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool exp_negative = false;
+        if (j < n && (text[j] == '+' || text[j] == '-')) {
+            exp_negative = text[j] == '-';
+            ++j;
+        }
+        const std::size_t exp_start = j;
+        std::int64_t e = 0;
+        for (; j < n && is_digit(text[j]); ++j) {
+            e = e * 10 + (text[j] - '0');
+            if (e > exp_limit) {
+                e = exp_limit;
+            }
+        }
+        if (j == exp_start) {
+            return decimal{};
+        }
+        d.exp10 = exp_negative ? -e : e;
+        i = j;
+    }
+    d.length = i;
+    d.head = head;
+    d.head_exp = shift + d.exp10;
+    d.tail = tail;
+    d.top = d.head_exp + count;
+    return d;
+}
+
+extended decimal_to_extended(const decimal& d)
+{
+    if (d.head == 0) {
+        return extended::from_integer(0, d.negative);
+    }
+    if (d.top > top_exp) {
+        return extended::infinity(d.negative);
+    }
+    if (d.top <= bottom_exp) {
+        return extended::from_integer(0, d.negative);
+    }
+    // Up to 19 digits times or divided by a power of ten up to 10^27: both
+    // exact in the format, so the one operation rounds once.
+    const std::int64_t k = d.head_exp;
+    if (!d.tail && k >= -(exact_powers - 1) && k < exact_powers) {
+        const extended value = extended::from_integer(d.head, d.negative);
+        if (k == 0) {
+            return value;
+        }
+        const extended& scale = powers_of_ten[static_cast<std::size_t>(k < 0 ? -k : k)];
+        return k > 0 ? value * scale : value / scale;
+    }
+    return convert_all_digits(d);
+}
+
+bool decimal_to_double(const decimal& d, double& v)
+{
+    return to_double_in_range(decimal_to_extended(d), v);
+}

@@ -1,0 +1,258 @@
+// The extended format of the intermediates, in software: a sign, a binary
+// exponent and a 64-bit significand, every operation rounded to nearest, ties
+// to even, exactly as the x87 format rounds. The same bits on every processor.
+//
+// Faults behave as with the hardware format: an invalid operation, a division
+// by zero and an overflow give NaN or an infinity and are recorded in the
+// fault record (num/fault.hpp). Underflow and rounding record nothing.
+#pragma once
+
+#include "num/fault.hpp"
+#include "num/round.hpp"
+#include "num/wide.hpp"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+struct extended {
+    enum class kind : std::uint8_t { zero, finite, inf, nan };
+
+    kind k = kind::zero;
+    bool negative = false;
+    // A finite value is sig * 2^(exp - 63), sig with its top bit set, and
+    // exp within the normal range of the x87 format, -16382 to 16383.
+    std::int32_t exp = 0;
+    std::uint64_t sig = 0;
+
+    // Exact: every double has a 53-bit significand.
+    static extended from_double(double x);
+    // Exact: the significand holds any 64-bit integer.
+    static constexpr extended from_integer(std::uint64_t n, bool negative = false);
+    static constexpr extended infinity(bool negative);
+
+    // n * 2^e rounded once to the format (n above 0). With sticky set, the
+    // value lies strictly between n * 2^e and (n + 1) * 2^e; n is then at
+    // least 2^64, so that its dropped bits decide the rounding.
+    static extended round(bool negative, const u128& n, std::int64_t e, bool sticky = false);
+};
+
+extended operator+(const extended& a, const extended& b);
+extended operator-(const extended& a, const extended& b);
+extended operator*(const extended& a, const extended& b);
+extended operator/(const extended& a, const extended& b);
+extended operator-(const extended& a);
+
+// x * x, the value pow(x, 2.0) gives: one rounding of the exact square.
+extended square(const extended& x);
+
+// Rounds to double, to nearest, ties to even, subnormals included; a value
+// beyond the double range gives an infinity and records an overflow.
+double to_double(const extended& x);
+
+// The same rounding, recording nothing: false, leaving v alone, for a value
+// beyond the double range.
+bool to_double_in_range(const extended& x, double& v);
+
+// Rounds to double where a value is stored, then checks the fault record.
+double store(const extended& x);
+
+// v * factor rounded once to double, as the double arithmetic gives it, then
+// the fault record checked as by store().
+double scaled(double v, double factor);
+
+// The operations take their common case, two finite operands, here, so that a
+// caller's constants fold; zeros, infinities and NaN go to extended.cpp.
+namespace extended_detail {
+
+inline constexpr std::int64_t max_exp = 16383;
+inline constexpr std::int64_t min_exp = -16382;
+
+extended special_sum(const extended& a, const extended& b);
+extended special_product(const extended& a, const extended& b);
+extended special_quotient(const extended& a, const extended& b);
+extended overflow(bool negative);
+
+constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
+{
+    extended r;
+    r.k = extended::kind::finite;
+    r.negative = negative;
+    r.exp = static_cast<std::int32_t>(exp);
+    r.sig = sig;
+    return r;
+}
+
+inline extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
+{
+    if (exp > max_exp) {
+        return overflow(negative);
+    }
+    if (exp < min_exp) {
+        // The x87 format goes on with subnormals here. Nothing computed from
+        // doubles comes near: every intermediate of the element formulas is
+        // made of at most seven doubles, so it lies within 2^-7600 to 2^7600,
+        // and the number reader turns anything below 10^-325 into a zero.
+        extended z;
+        z.negative = negative;
+        return z;
+    }
+    return make(negative, exp, sig);
+}
+
+// kept (top bit set) and its dropped bits, rounded; a carry out of the top
+// moves the exponent by one.
+inline extended finish_rounded(bool negative, std::int64_t exp, std::uint64_t kept,
+                               std::uint64_t rest)
+{
+    std::uint64_t sig = round_nearest_even(kept, rest);
+    if (sig == 0) {
+        sig = half_unit;
+        ++exp;
+    }
+    return finish(negative, exp, sig);
+}
+
+} // namespace extended_detail
+
+constexpr extended extended::infinity(bool negative)
+{
+    extended r;
+    r.k = kind::inf;
+    r.negative = negative;
+    return r;
+}
+
+constexpr extended extended::from_integer(std::uint64_t n, bool negative)
+{
+    if (n == 0) {
+        extended z;
+        z.negative = negative;
+        return z;
+    }
+    const int lead = std::countl_zero(n);
+    return extended_detail::make(negative, 63 - lead, n << lead);
+}
+
+inline extended extended::from_double(double x)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (field != 0 && field != 0x7FF) {
+        return extended_detail::make(negative, field - 1023,
+                                     (fraction | (std::uint64_t{1} << 52)) << 11);
+    }
+    if (field == 0x7FF) {
+        extended r;
+        r.k = fraction == 0 ? kind::inf : kind::nan;
+        r.negative = fraction == 0 && negative;
+        return r;
+    }
+    if (fraction == 0) {
+        extended z;
+        z.negative = negative;
+        return z;
+    }
+    // A subnormal, fraction * 2^-1074.
+    const int lead = std::countl_zero(fraction);
+    return extended_detail::make(negative, -1074 + 63 - lead, fraction << lead);
+}
+
+// The larger operand is widened by 63 bits; the bits of the smaller one shifted
+// out below them are folded into its lowest bit, which then only tells the
+// rounding that the value is not on a boundary. An exact zero difference is +0.
+inline extended operator+(const extended& a, const extended& b)
+{
+    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+        return extended_detail::special_sum(a, b);
+    }
+    const bool a_smaller = a.exp != b.exp ? a.exp < b.exp : a.sig < b.sig;
+    const extended& big = a_smaller ? b : a;
+    const extended& small = a_smaller ? a : b;
+    const std::int64_t d = std::int64_t{big.exp} - small.exp;
+    const u128 wide_big{big.sig >> 1, big.sig << 63};
+    u128 aligned{0, 1}; // so far apart that only the sticky bit is left
+    if (d < 127) {
+        const u128 wide_small{small.sig >> 1, small.sig << 63};
+        const auto shift = static_cast<int>(d);
+        aligned = wide128::shr(wide_small, shift);
+        if (shift > 0 && !(wide128::shl(aligned, shift) == wide_small)) {
+            aligned.low |= 1;
+        }
+    }
+    const u128 sum = a.negative == b.negative ? wide128::add(wide_big, aligned)
+                                              : wide128::sub(wide_big, aligned);
+    if (sum == u128{}) {
+        return extended{};
+    }
+    return extended::round(big.negative, sum, std::int64_t{big.exp} - 126);
+}
+
+inline extended operator-(const extended& a)
+{
+    extended r = a;
+    r.negative = !r.negative;
+    return r;
+}
+
+inline extended operator-(const extended& a, const extended& b)
+{
+    return a + -b;
+}
+
+// The 128-bit product of the significands is exact, and 2^126 or more: its top
+// 64 bits are either the high half, or, below 2^127, the high half and the top
+// bit of the low half. One rounding.
+inline extended operator*(const extended& a, const extended& b)
+{
+    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+        return extended_detail::special_product(a, b);
+    }
+    const u128 p = wide128::mul(a.sig, b.sig);
+    std::int64_t exp = std::int64_t{a.exp} + b.exp;
+    std::uint64_t kept = p.high;
+    std::uint64_t rest = p.low;
+    if ((kept >> 63) == 0) {
+        kept = (kept << 1) | (rest >> 63);
+        rest <<= 1;
+    } else {
+        ++exp;
+    }
+    return extended_detail::finish_rounded(a.negative != b.negative, exp, kept, rest);
+}
+
+inline extended square(const extended& x)
+{
+    return x * x;
+}
+
+// A 64-bit quotient of the significands, the dividend shifted so that the
+// quotient has its top bit set; the remainder tells the rounding how far the
+// dropped part is from half.
+inline extended operator/(const extended& a, const extended& b)
+{
+    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+        return extended_detail::special_quotient(a, b);
+    }
+    std::int64_t exp = std::int64_t{a.exp} - b.exp;
+    u128 n{a.sig, 0};
+    if (a.sig >= b.sig) {
+        n = {a.sig >> 1, a.sig << 63};
+    } else {
+        --exp;
+    }
+    std::uint64_t rem = 0;
+    const std::uint64_t q = wide128::div(n, b.sig, rem);
+    return extended_detail::finish_rounded(a.negative != b.negative, exp, q,
+                                           remainder_rest(rem, b.sig));
+}
+
+inline double store(const extended& x)
+{
+    const double v = to_double(x);
+    check_faults();
+    return v;
+}

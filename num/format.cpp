@@ -1,0 +1,192 @@
+#include "num/format.hpp"
+
+#include "num/big.hpp"
+#include "num/round.hpp"
+#include "num/wide.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// 5^k for k up to 27, the largest power of five below 2^63.
+constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) {
+        p[i] = p[i - 1] * 5;
+    }
+    return p;
+}();
+
+// The integer part of m * 5^j * 2^t and its dropped bits (round.hpp's `rest`),
+// for 0 <= j <= 27, in 128 bits. False when the value does not fit them.
+bool scale_wide(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
+{
+    const u128 p = wide128::mul(m, powers_of_five[static_cast<std::size_t>(j)]);
+    if (t >= 0) {
+        if (p.high != 0 || t >= 64 || (t > 0 && (p.low >> (64 - t)) != 0)) {
+            return false;
+        }
+        whole = p.low << t;
+        rest = 0;
+        return true;
+    }
+    if (t <= -128) {
+        return false;
+    }
+    const auto s = static_cast<int>(-t);
+    const u128 kept = wide128::shr(p, s);
+    if (kept.high != 0) {
+        return false;
+    }
+    const u128 dropped = wide128::shl(p, 128 - s);
+    whole = kept.low;
+    rest = dropped.high | (dropped.low != 0 ? 1 : 0);
+    return true;
+}
+
+// The same for any j and t, in integers of any size: (m * 5^j * 2^t), or
+// m * 2^t / 5^-j, by a long division. Its integer part is below 2^24.
+void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
+{
+    big num{static_cast<std::uint32_t>(m)};
+    if ((m >> 32) != 0) {
+        num.push_back(static_cast<std::uint32_t>(m >> 32));
+    }
+    big den{1};
+    if (j >= 0) {
+        mul_pow5(num, j);
+    } else {
+        mul_pow5(den, -j);
+    }
+    if (t >= 0) {
+        shift_left(num, t);
+    } else {
+        shift_left(den, -t);
+    }
+    constexpr int quotient_bits = 24;
+    big step = den;
+    shift_left(step, quotient_bits);
+    whole = 0;
+    for (int bit = quotient_bits; bit >= 0; --bit) {
+        whole <<= 1;
+        if (compare(num, step) >= 0) {
+            subtract(num, step);
+            whole |= 1;
+        }
+        shift_right(step, 1);
+    }
+    if (num.empty()) {
+        rest = 0;
+        return;
+    }
+    big twice = num;
+    shift_left(twice, 1);
+    const int c = compare(twice, den);
+    rest = c > 0 ? half_unit | 1 : c == 0 ? half_unit : 1;
+}
+
+// The six significant digits of `mag` (finite, above 0) as an integer from
+// 100000 to 999999, rounded to nearest, ties to even, from the exact binary
+// value m * 2^q, and the decimal exponent x of the first digit: the integer
+// part of mag * 10^(5 - x) and the bits below it.
+void six_digits(double mag, std::uint32_t& digits, int& exponent)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &mag, sizeof bits);
+    const auto biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int q = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        q = biased - 1075;
+    }
+    // floor(log10(2^e)) for the binary exponent e of the leading bit; the
+    // value's decimal exponent is that or one more.
+    const int e2 = 63 - std::countl_zero(m) + q;
+    const int low = (e2 * 78913) >> 18;
+    for (int x = low; x <= low + 1; ++x) {
+        const int j = 5 - x;
+        const std::int64_t t = std::int64_t{q} + j;
+        std::uint64_t whole = 0;
+        std::uint64_t rest = 0;
+        if (j < 0 || j > 27 || !scale_wide(m, j, t, whole, rest)) {
+            scale_big(m, j, t, whole, rest);
+        }
+        if (whole >= 1000000) {
+            continue;
+        }
+        auto n = static_cast<std::uint32_t>(round_nearest_even(whole, rest));
+        int e = x;
+        if (n == 1000000) {
+            n = 100000; // rounded up to the next power of ten
+            ++e;
+        }
+        digits = n;
+        exponent = e;
+        return;
+    }
+}
+
+} // namespace
+
+char* format_number(double v, char* out)
+{
+    if (v == 0) {
+        *out = '0'; // no sign on a negative zero
+        return out + 1;
+    }
+    if (v < 0) {
+        *out++ = '-';
+    }
+    if (v != v || v - v != 0) {
+        const char* const text = v != v ? "nan" : "inf";
+        return std::copy(text, text + 3, out);
+    }
+    std::uint32_t six = 0;
+    int x = 0;
+    six_digits(v < 0 ? -v : v, six, x);
+    char digits[6];
+    for (int i = 5; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + six % 10);
+        six /= 10;
+    }
+    int n = 6;
+    while (n > 1 && digits[n - 1] == '0') {
+        --n;
+    }
+    if (x < -4 || x > 5) {
+        *out++ = digits[0];
+        if (n > 1) {
+            *out++ = '.';
+            out = std::copy(digits + 1, digits + n, out);
+        }
+        *out++ = 'e';
+        *out++ = x < 0 ? '-' : '+';
+        const int e = x < 0 ? -x : x;
+        if (e >= 100) {
+            *out++ = static_cast<char>('0' + e / 100);
+        }
+        *out++ = static_cast<char>('0' + e / 10 % 10);
+        *out++ = static_cast<char>('0' + e % 10);
+    } else if (x < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, -x - 1, '0');
+        out = std::copy(digits, digits + n, out);
+    } else {
+        const int whole = x + 1;
+        if (n <= whole) {
+            out = std::copy(digits, digits + n, out);
+            out = std::fill_n(out, whole - n, '0');
+        } else {
+            out = std::copy(digits, digits + whole, out);
+            *out++ = '.';
+            out = std::copy(digits + whole, digits + n, out);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,182 @@
+// Unsigned 128-bit arithmetic for the wide products and quotients of the
+// extended format, the number reader and the number formatter.
+//
+// Two implementations of the same functions: one on the compiler's 128-bit
+// integer, where it has one, and one on 64-bit words alone, built from 32-bit
+// halves where it must. ZW_PORTABLE_WIDE forces the second. Both always
+// compile where the first can, so that a test can compare them bit for bit.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+struct u128 {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+
+    friend constexpr bool operator==(const u128&, const u128&) = default;
+};
+
+constexpr bool operator<(const u128& a, const u128& b)
+{
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+}
+
+// The number of bits up to the leading one; 0 for 0.
+constexpr int bit_length(const u128& n)
+{
+    return n.high != 0 ? 128 - std::countl_zero(n.high) : 64 - std::countl_zero(n.low);
+}
+
+namespace wide128_portable {
+
+constexpr u128 mul(std::uint64_t a, std::uint64_t b)
+{
+    constexpr std::uint64_t mask = 0xFFFFFFFF;
+    const std::uint64_t a0 = a & mask;
+    const std::uint64_t a1 = a >> 32;
+    const std::uint64_t b0 = b & mask;
+    const std::uint64_t b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0;
+    const std::uint64_t p01 = a0 * b1;
+    const std::uint64_t p10 = a1 * b0;
+    const std::uint64_t p11 = a1 * b1;
+    // The middle column: three terms below 2^32 each, no overflow.
+    const std::uint64_t mid = (p00 >> 32) + (p01 & mask) + (p10 & mask);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & mask)};
+}
+
+// n / d and n % d for n.high < d, so that the quotient fits 64 bits: the long
+// division of Knuth's algorithm D in base 2^32, two quotient digits, each
+// estimated from the leading digits of the normalised divisor and corrected
+// at most twice (Hacker's Delight, divlu).
+constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
+{
+    constexpr std::uint64_t base = std::uint64_t{1} << 32;
+    constexpr std::uint64_t mask = base - 1;
+    const int s = std::countl_zero(d);
+    d <<= s;
+    const std::uint64_t d1 = d >> 32;
+    const std::uint64_t d0 = d & mask;
+    const std::uint64_t n32 = s == 0 ? n.high : (n.high << s) | (n.low >> (64 - s));
+    const std::uint64_t n10 = n.low << s;
+    const std::uint64_t n1 = n10 >> 32;
+    const std::uint64_t n0 = n10 & mask;
+
+    std::uint64_t q1 = n32 / d1;
+    std::uint64_t r = n32 - q1 * d1;
+    while (q1 >= base || q1 * d0 > ((r << 32) | n1)) {
+        --q1;
+        r += d1;
+        if (r >= base) {
+            break;
+        }
+    }
+    const std::uint64_t n21 = (n32 << 32) + n1 - q1 * d; // modulo 2^64, below d
+    std::uint64_t q0 = n21 / d1;
+    r = n21 - q0 * d1;
+    while (q0 >= base || q0 * d0 > ((r << 32) | n0)) {
+        --q0;
+        r += d1;
+        if (r >= base) {
+            break;
+        }
+    }
+    rem = ((n21 << 32) + n0 - q0 * d) >> s;
+    return (q1 << 32) + q0;
+}
+
+// n << s and n >> s, 0 <= s < 128.
+constexpr u128 shl(const u128& n, int s)
+{
+    if (s >= 64) {
+        return {n.low << (s - 64), 0};
+    }
+    if (s == 0) {
+        return n;
+    }
+    return {(n.high << s) | (n.low >> (64 - s)), n.low << s};
+}
+
+constexpr u128 shr(const u128& n, int s)
+{
+    if (s >= 64) {
+        return {0, n.high >> (s - 64)};
+    }
+    if (s == 0) {
+        return n;
+    }
+    return {n.high >> s, (n.low >> s) | (n.high << (64 - s))};
+}
+
+// Modulo 2^128.
+constexpr u128 add(const u128& a, const u128& b)
+{
+    const std::uint64_t low = a.low + b.low;
+    return {a.high + b.high + (low < a.low ? 1 : 0), low};
+}
+
+constexpr u128 sub(const u128& a, const u128& b)
+{
+    return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
+}
+
+} // namespace wide128_portable
+
+#if defined(__SIZEOF_INT128__)
+#define ZW_HAVE_NATIVE_WIDE 1
+
+namespace wide128_native {
+
+__extension__ typedef unsigned __int128 native;
+
+constexpr native to_native(const u128& n)
+{
+    return (native{n.high} << 64) | n.low;
+}
+
+constexpr u128 from_native(native n)
+{
+    return {static_cast<std::uint64_t>(n >> 64), static_cast<std::uint64_t>(n)};
+}
+
+constexpr u128 mul(std::uint64_t a, std::uint64_t b)
+{
+    return from_native(native{a} * b);
+}
+
+constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
+{
+    const auto q = static_cast<std::uint64_t>(to_native(n) / d);
+    rem = n.low - q * d;
+    return q;
+}
+
+constexpr u128 shl(const u128& n, int s)
+{
+    return from_native(to_native(n) << s);
+}
+
+constexpr u128 shr(const u128& n, int s)
+{
+    return from_native(to_native(n) >> s);
+}
+
+constexpr u128 add(const u128& a, const u128& b)
+{
+    return from_native(to_native(a) + to_native(b));
+}
+
+constexpr u128 sub(const u128& a, const u128& b)
+{
+    return from_native(to_native(a) - to_native(b));
+}
+
+} // namespace wide128_native
+#endif
+
+#if defined(ZW_HAVE_NATIVE_WIDE) && !defined(ZW_PORTABLE_WIDE)
+namespace wide128 = wide128_native;
+#else
+namespace wide128 = wide128_portable;
+#endif
