@@ -166,7 +166,8 @@
 
   // 80 columns whatever the width: the font shrinks to fit a narrow screen.
   function fitFont() {
-    const avail = Math.min(document.documentElement.clientWidth, window.innerWidth) - 4;
+    // (less the terminal's frame and a margin)
+    const avail = Math.min(document.documentElement.clientWidth, window.innerWidth) - 10;
     const ctx = document.createElement('canvas').getContext('2d');
     ctx.font = '100px ' + fontFamily;
     const perPx = ctx.measureText('M').width / 100;

@@ -381,11 +381,18 @@ async function randomDesigns(page) {
   for (let n = 0; n < designCount; ++n) {
     const kind = kinds[n % 3];
     const entries = randomDesign(kind);
+    const want = nativeDialog(kind, entries);
+    // Typed ahead, as fast as the keys go: only the entries that the native
+    // program read before it ended, so that no key is left to start the page's
+    // program again should it end at the same place.
+    const read = prompts.reduce((n, p) => n + want.run.out.split(p).length - 1, 0);
     const top = await screenTop(page);
     await type(page, kind);
+    for (const e of entries.slice(0, Math.min(read, entries.length))) {
+      await type(page, e);
+      await page.keyboard.press('Enter');
+    }
     await settled(page);
-    await enter(page, entries);
-    const want = nativeDialog(kind, entries);
     const ok = same(`design ${n + 1} (${kind}: ${entries.join(' | ')})`,
       await terminalLines(page, top), want.lines);
     same(`design ${n + 1}, the status`, await exitCode(page), want.status);
