@@ -282,7 +282,7 @@ async function desktopChecks(page) {
   });
   for (const key of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
     'PageUp', 'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F4', 'F10', 'F12', 'Escape',
-    'Control+d', 'Tab', 'Enter', 'D', 'K', 'Shift+F3', 'Control+ArrowUp']) {
+    'Control+c', 'Control+d', 'Tab', 'Enter', 'D', 'K', 'Shift+F3', 'Control+ArrowUp']) {
     await page.keyboard.press(key);
   }
   await settled(page);
@@ -346,6 +346,13 @@ async function desktopChecks(page) {
   same('the line below after Ctrl-C', await statusLine(page), endLine(130));
   await restart(page);
   same('a key starts it again on a cleared terminal', await screenRows(page), screenOf(menu));
+  // Ctrl-backslash there: status 131, as SIGQUIT gives.
+  await type(page, 's');
+  await settled(page);
+  await page.keyboard.press('Control+\\');
+  await settled(page);
+  same('Ctrl-backslash at a prompt', await exitCode(page), 131);
+  await restart(page);
 
   // A fault: the two lines of the report, then status 3.
   const fault = ['1e-300', '1e300'];
