@@ -274,8 +274,9 @@ async function desktopChecks(page) {
     same(`0 at dialog ${kind} goes back to the menu`, await screenRows(page), screenOf(menu));
   }
 
-  // Keys without a character at the menu draw it again, as the native
-  // program does given the same bytes.
+  // Keys the menu does not know (keys without a character, Ctrl-C and other
+  // control keys, capitals) draw it again, as the native program does given
+  // the same bytes.
   await page.evaluate(() => {
     window.zwSent = [];
     window.zwrotnicaPage.terminal.onData((d) => window.zwSent.push(d));
