@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Start-up, a long piped session and peak memory of zwrotnica, each against a
-# reference measured in the same run: /bin/true, the one-write-per-line floor
-# (bench/floor.cpp) and the same session at a smaller size.
+# Start-up, a long scripted session and peak memory of zwrotnica, each against
+# a reference measured in the same run: /bin/true, the one-write-per-line floor
+# (bench/floor.cpp) and the same session at a smaller size; and, where strace
+# is installed, the write calls of the session.
 #
 #   bench/run.sh [SOURCE_DIR]
 #
@@ -33,10 +34,11 @@ floor=$build/floor
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A session of n low-pass designs of 1000 Hz into 8 ohms, then back to the menu
-# and the end of input.
+# A session of n distinct low-pass designs (cut-offs from 20 Hz to 20 kHz,
+# loads from 2 to 16 ohms), then back to the menu and the end of input.
 session() {
-  awk -v n="$1" 'BEGIN { printf "d"; for (i = 0; i < n; i++) print "1000 8"; print "0" }'
+  awk -v n="$1" 'BEGIN { printf "d"; for (i = 0; i < n; i++)
+    printf "%.9g %.6g\n", 20 * 1000 ^ (i / n), 2 + (i * 7919 % 1400) / 100; print "0" }'
 }
 
 # The median of the numbers on standard input.
@@ -79,15 +81,25 @@ echo
 start=$(ratio "$start_runs" "$prog" /bin/true -N --warmup 30)
 printf 'start-up to the menu and exit, against /bin/true:     %s x%s\n' "${start%% *}" "${start#* }"
 
-# The timed session, against the floor writing exactly the same bytes.
+# The timed session, against the floor writing exactly the same bytes: the
+# script read from a file, the output into a pipe (hyperfine's reader).
 session "$designs" >"$work/in"
 "$prog" <"$work/in" >"$work/out"
 "$floor" "$work/out" <"$work/in" >"$work/floor_out"
 cmp -s "$work/out" "$work/floor_out" || { echo "bench: the floor's output differs" >&2; exit 1; }
 lines=$(wc -l <"$work/out")
-batch=$(ratio "$batch_runs" "cat $work/in | $prog" "cat $work/in | $floor $work/out" --warmup 1)
-printf '%d low-pass designs piped (%d lines), against the floor: %s x%s\n' \
+batch=$(ratio "$batch_runs" "$prog < $work/in" "$floor $work/out < $work/in" --warmup 1 --output=pipe)
+printf '%d low-pass designs scripted (%d lines), against the floor: %s x%s\n' \
   "$designs" "$lines" "${batch%% *}" "${batch#* }"
+# The write calls of the same session into a pipe.
+if command -v strace >/dev/null; then
+  writes() {
+    strace -f -c -e trace=write -o "$work/strace" "$@" <"$work/in" | cat >/dev/null
+    awk '$NF == "write" { print $4 }' "$work/strace"
+  }
+  printf 'write calls of the session into a pipe: %s (the floor: %s)\n' \
+    "$(writes "$prog")" "$(writes "$floor" "$work/out")"
+fi
 
 # Peak resident memory of the same session at two sizes.
 # The peak of one run varies by a few pages from run to run (what the kernel

@@ -6,9 +6,11 @@
 
 namespace {
 
+// Space, or one of \t \n \v \f \r (9 to 13); one test for the digits of an
+// entry, which lie above them all.
 bool is_space(int b)
 {
-    return b == ' ' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r';
+    return b <= ' ' && (b == ' ' || (b >= '\t' && b <= '\r'));
 }
 
 } // namespace

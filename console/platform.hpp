@@ -90,6 +90,9 @@ Got read_line(std::u16string& line);
 // Writes all of `data` to standard output; false, with the reason in the C
 // library's words, if that fails.
 bool write_output(std::string_view data, std::string& why);
+// Writes to the console that keys come from, best effort: the echo of a line
+// the program edits, where standard output is not that console.
+void write_echo(std::string_view data);
 // Writes to the error output, best effort.
 void write_error(std::string_view data);
 // Blanks the console's screen in the colours found at start, cursor home.

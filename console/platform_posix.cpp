@@ -224,6 +224,12 @@ bool platform::write_output(std::string_view data, std::string& why)
     return false;
 }
 
+void platform::write_echo(std::string_view data)
+{
+    // A terminal is open for reading and writing alike.
+    write_all(STDIN_FILENO, data);
+}
+
 void platform::write_error(std::string_view data)
 {
     write_all(STDERR_FILENO, data);

@@ -246,6 +246,11 @@ bool platform::write_output(std::string_view data, std::string& why)
     return false;
 }
 
+void platform::write_echo(std::string_view /*data*/)
+{
+    // The console's own line input echoes.
+}
+
 void platform::write_error(std::string_view data)
 {
     // The error output has the same line ends as standard output.

@@ -23,7 +23,7 @@ constexpr int sequence_gap_ms = ZW_KEY_GAP_MS;
 
 // Output into a pipe or file is collected up to this size; on the console a
 // line end writes it.
-constexpr std::size_t output_buffer_size = 64 * 1024;
+constexpr std::size_t output_buffer_size = std::size_t{64} * 1024;
 
 platform::Console console;
 
@@ -195,12 +195,24 @@ Fill from_bytes(std::string& into)
     wait_input(-1);
     char chunk[4096];
     std::size_t got = 0;
-    switch (platform::read_bytes(chunk, sizeof chunk, got)) {
-    case platform::Got::data: into.append(chunk, got); return Fill::data;
-    case platform::Got::end: return Fill::gone;
-    case platform::Got::failed: return Fill::gone;
+    // The end of a pipe or file, and a read error, end the input for good.
+    if (platform::read_bytes(chunk, sizeof chunk, got) != platform::Got::data) {
+        return Fill::gone;
     }
-    return Fill::gone;
+    into.append(chunk, got);
+    return Fill::data;
+}
+
+// The echo of the line editor goes where the terminal's own would: to the
+// terminal, which is standard output or not. The prompt before it is on the
+// terminal only in the first case.
+void echo_text(std::string_view text)
+{
+    if (console.output_to_console) {
+        write_text(text);
+    } else {
+        platform::write_echo(text);
+    }
 }
 
 // One line edited at the prompt, with its line end; Ctrl-D on an empty line
@@ -209,7 +221,7 @@ Fill from_editor(std::string& into)
 {
     switch_mode(platform::Mode::editing);
     // The prompt, or what else the screen line showed when the line began.
-    const std::string shown = screen_line;
+    const std::string shown = console.output_to_console ? screen_line : std::string();
     std::string line;
     std::string echo;
     for (;;) {
@@ -218,8 +230,8 @@ Fill from_editor(std::string& into)
         case Next::gone: return Fill::gone;
         case Next::resumed:
             // Stopped and continued: the prompt line again, as typed so far.
-            write_text(shown);
-            write_text(line);
+            echo_text(shown);
+            echo_text(line);
             flush_output();
             continue;
         case Next::key: break;
@@ -228,7 +240,7 @@ Fill from_editor(std::string& into)
             continue; // a key without a character
         }
         const Edit step = edit_line(line, key.codes[0], console.edit, console.line_end, echo);
-        write_text(echo);
+        echo_text(echo);
         echo.clear();
         if (step == Edit::end) {
             return Fill::end;

@@ -158,40 +158,49 @@ decimal scan_decimal(std::string_view text)
         d.negative = text[i] == '-';
         ++i;
     }
-    // Digits go into the head until it has head_digits of them; each digit of
-    // the fraction taken or skipped as a leading zero moves the head's last
-    // digit down by one place, each of the integer part left out moves it up.
+    // Digits go into the head from the first nonzero one until it has
+    // head_digits of them; each digit of the fraction taken, or skipped as a
+    // leading zero, moves the head's last digit down by one place, each of
+    // the integer part left out moves it up.
     std::uint64_t head = 0;
     int count = 0;
     std::int64_t shift = 0;
     bool tail = false;
-    const auto digit = [&](char ch, bool fraction) {
-        if (count < head_digits && (head != 0 || ch != '0')) {
-            head = head * 10 + static_cast<std::uint64_t>(ch - '0');
-            ++count;
-            shift -= fraction ? 1 : 0;
-        } else if (count == head_digits) {
-            tail = tail || ch != '0';
-            shift += fraction ? 0 : 1;
-        } else {
-            shift -= fraction ? 1 : 0; // a leading zero
-        }
-    };
     const std::size_t int_start = i;
-    while (i < n && is_digit(text[i])) {
-        digit(text[i], false);
+    while (i < n && text[i] == '0') {
         ++i;
+    }
+    for (; i < n && is_digit(text[i]); ++i) {
+        if (count < head_digits) {
+            head = head * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            ++count;
+        } else {
+            tail = tail || text[i] != '0';
+            ++shift;
+        }
     }
     d.int_part = text.substr(int_start, i - int_start);
     if (i < n && text[i] == '.') {
-        std::size_t j = i + 1;
-        while (j < n && is_digit(text[j])) {
-            digit(text[j], true);
-            ++j;
+        const std::size_t frac_start = i + 1;
+        std::size_t j = frac_start;
+        if (count == 0) {
+            while (j < n && text[j] == '0') {
+                ++j;
+            }
+            shift -= static_cast<std::int64_t>(j - frac_start);
+        }
+        for (; j < n && is_digit(text[j]); ++j) {
+            if (count < head_digits) {
+                head = head * 10 + static_cast<std::uint64_t>(text[j] - '0');
+                ++count;
+                --shift;
+            } else {
+                tail = tail || text[j] != '0';
+            }
         }
         // A point with no digit on either side cannot continue a number.
-        if (j > i + 1 || !d.int_part.empty()) {
-            d.frac_part = text.substr(i + 1, j - i - 1);
+        if (j > frac_start || !d.int_part.empty()) {
+            d.frac_part = text.substr(frac_start, j - frac_start);
             i = j;
         }
     }

@@ -69,6 +69,7 @@ inline constexpr std::int64_t max_exp = 16383;
 inline constexpr std::int64_t min_exp = -16382;
 
 extended special_sum(const extended& a, const extended& b);
+bool special_to_double(const extended& x, double& v);
 extended special_product(const extended& a, const extended& b);
 extended special_quotient(const extended& a, const extended& b);
 extended overflow(bool negative);
@@ -113,7 +114,73 @@ inline extended finish_rounded(bool negative, std::int64_t exp, std::uint64_t ke
     return finish(negative, exp, sig);
 }
 
+inline double bits_to_double(std::uint64_t bits)
+{
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+inline constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
+
+// sig * 2^(exp - 63), sig with its top bit set, rounded to double: the 53 bits
+// below the leading one are kept (fewer for a subnormal result, whose last bit
+// is 2^-1074). The bits of a normal double are its biased exponent minus one,
+// shifted, plus the kept significand with its leading one, so a carry out of
+// the significand moves the exponent by itself; a subnormal or the smallest
+// normal is the kept value alone. False beyond the double range.
+inline bool narrow(bool negative, std::int64_t exp, std::uint64_t sig, double& v)
+{
+    const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
+    if (exp > 1023) {
+        return false;
+    }
+    std::uint64_t bits = 0;
+    if (exp >= -1022) {
+        bits = round_nearest_even(sig >> 11, sig << 53) +
+               (static_cast<std::uint64_t>(exp + 1022) << 52);
+        if (bits >= infinity_bits) {
+            return false;
+        }
+    } else {
+        const std::int64_t shift = -1011 - exp; // 12 and more
+        if (shift < 64) {
+            const auto s = static_cast<int>(shift);
+            bits = round_nearest_even(sig >> s, sig << (64 - s));
+        } else if (shift == 64) {
+            bits = round_nearest_even(0, sig);
+        }
+        // Further down the value is below half the smallest subnormal.
+    }
+    v = bits_to_double(sign | bits);
+    return true;
+}
+
 } // namespace extended_detail
+
+// The value n * 2^e has the bit length p; the 64 bits from the top are kept
+// and the rest decides.
+inline extended extended::round(bool negative, const u128& n, std::int64_t e, bool sticky)
+{
+    const int p = bit_length(n);
+    const std::int64_t exp = e + p - 1;
+    if (p <= 64) {
+        return extended_detail::finish(negative, exp, n.low << (64 - p));
+    }
+    const int shift = p - 64;
+    const std::uint64_t kept = wide128::shr(n, shift).low;
+    const u128 dropped = wide128::shl(n, 128 - shift);
+    const std::uint64_t rest = dropped.high | ((dropped.low != 0 || sticky) ? 1 : 0);
+    return extended_detail::finish_rounded(negative, exp, kept, rest);
+}
+
+inline bool to_double_in_range(const extended& x, double& v)
+{
+    if (x.k != extended::kind::finite) {
+        return extended_detail::special_to_double(x, v);
+    }
+    return extended_detail::narrow(x.negative, x.exp, x.sig, v);
+}
 
 constexpr extended extended::infinity(bool negative)
 {
@@ -252,7 +319,10 @@ inline extended operator/(const extended& a, const extended& b)
 
 inline double store(const extended& x)
 {
-    const double v = to_double(x);
+    double v = 0;
+    if (!to_double_in_range(x, v)) {
+        v = to_double(x);
+    }
     check_faults();
     return v;
 }

@@ -75,6 +75,15 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
         // U+0164 and U+0167 end in the bytes of 'd' and 'g'.
         {"T with caron", {true, 0x54, 20, u'\u0164', cc::shift}, {0xc5, 0xa4}},
         {"t with stroke", {true, 0x54, 20, u'\u0167', 0}, {0xc5, 0xa7}},
+        // AltGr with a keypad key is that key, as without AltGr: the digit
+        // with Num Lock on (no Alt+keypad code begins), the key without a
+        // character with it off.
+        {"keypad 5 with AltGr, Num Lock on",
+         {true, 0x65, 76, u'5', cc::right_alt | cc::left_ctrl | cc::num_lock},
+         {'5'}},
+        {"keypad Up with AltGr, Num Lock off",
+         {true, 0x26, 72, 0, cc::right_alt | cc::left_ctrl},
+         {0, 72}},
         {"euro sign",
          {true, 0x45, 18, u'\u20ac', cc::right_alt | cc::left_ctrl},
          {0xe2, 0x82, 0xac}},

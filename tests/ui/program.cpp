@@ -13,7 +13,7 @@
 #error "ZW_PROGRAM must name the program under test"
 #endif
 
-void exec_program(const std::vector<std::string>& args, sigpipe pipe)
+void exec_program(const std::vector<std::string>& args, sigpipe pipe, const char* program)
 {
     const rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
@@ -27,7 +27,7 @@ void exec_program(const std::vector<std::string>& args, sigpipe pipe)
             words.push_back(w);
         }
     }
-    words.emplace_back(ZW_PROGRAM);
+    words.emplace_back(program != nullptr ? program : ZW_PROGRAM);
     words.insert(words.end(), args.begin(), args.end());
     exec_command(std::move(words));
 }

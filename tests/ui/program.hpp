@@ -9,10 +9,12 @@
 // "valgrind -q --error-exitcode=99"), the program runs under it. Core dumps
 // are turned off, as some tests end the program with SIGQUIT. SIGPIPE is at
 // its default action, whatever the test does with it, unless `sigpipe` says
-// to start the program with it ignored.
+// to start the program with it ignored. `program`, when given, names another
+// build of the program to run in its place.
 enum class sigpipe { default_action, ignored };
 [[noreturn]] void exec_program(const std::vector<std::string>& args = {},
-                               sigpipe pipe = sigpipe::default_action);
+                               sigpipe pipe = sigpipe::default_action,
+                               const char* program = nullptr);
 
 // Replaces the calling (child) process with the command `words`, found on
 // PATH; exits with 127 when it cannot be started.

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,7 +44,7 @@ namespace {
 
 // The shell's part: run the program as the foreground job in a process group of
 // its own, tell its pid, and end as it ended.
-[[noreturn]] void run_as_job(int report_fd)
+[[noreturn]] void run_as_job(int report_fd, sigpipe pipe, const char* program)
 {
     const pid_t job = fork();
     if (job == 0) {
@@ -52,7 +53,7 @@ namespace {
         ::signal(SIGTTOU, SIG_IGN);
         tcsetpgrp(STDIN_FILENO, getpid());
         ::signal(SIGTTOU, SIG_DFL);
-        exec_program();
+        exec_program({}, pipe, program);
     }
     setpgid(job, job);
     if (write(report_fd, &job, sizeof job) != static_cast<ssize_t>(sizeof job)) {
@@ -109,10 +110,15 @@ PtySession::PtySession(const PtyOptions& options)
         for (const int sig : options.ignored_signals) {
             ::signal(sig, SIG_IGN);
         }
+        const sigpipe pipe =
+            std::find(options.ignored_signals.begin(), options.ignored_signals.end(), SIGPIPE) !=
+                    options.ignored_signals.end()
+                ? sigpipe::ignored
+                : sigpipe::default_action;
         if (options.job_control) {
-            run_as_job(report[1]);
+            run_as_job(report[1], pipe, options.program);
         }
-        exec_program();
+        exec_program({}, pipe, options.program);
     }
     close(slave);
     in_ = master_;
@@ -223,6 +229,14 @@ void PtySession::send(const std::string& bytes)
 void PtySession::signal(int sig)
 {
     kill(program_, sig);
+}
+
+void PtySession::close_output()
+{
+    if (out_fd_ >= 0 && out_fd_ != master_) {
+        close(out_fd_);
+    }
+    out_fd_ = master_;
 }
 
 char PtySession::state() const

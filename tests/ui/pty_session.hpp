@@ -18,6 +18,8 @@ struct PtyOptions {
     bool output_on_terminal = true;
     // Signals the program starts with ignored, as under nohup.
     std::vector<int> ignored_signals;
+    // Another build of the program to run, when not null.
+    const char* program = nullptr;
 };
 
 class PtySession {
@@ -36,6 +38,9 @@ class PtySession {
     bool wait_mode(bool raw, int timeout_ms = 5000);
     void send(const std::string& bytes);
     void signal(int sig); // to the program itself, not to the shell
+    // Closes the test's end of the output pipe, as a reader that goes away;
+    // output() then collects the terminal, where the error output goes.
+    void close_output();
     // The program's state letter from /proc ('S' waiting, 'T' stopped, ...).
     char state() const;
     // Waits for the program to end; its wait status, or -1 after a timeout.

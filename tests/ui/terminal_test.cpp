@@ -1,6 +1,6 @@
 // The program on a terminal: the screen is cleared, keys are not echoed, the
-// terminal's own line mode serves number entry, and the terminal is given back
-// as it was found.
+// program edits the line of a number entry, and the terminal is given back as
+// it was found.
 
 #include "pty_session.hpp"
 
@@ -88,19 +88,28 @@ TEST(Terminal, TheMenuIsRedrawnInTheKeyReadMode)
     EXPECT_EQ(pty.finish(), 0);
 }
 
-TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
+// At a prompt the program edits the line itself, the terminal in its key
+// mode with the signal keys on: it echoes the entry, and the terminal's own
+// erase and kill characters work (DEL and Backspace both erase), keys without
+// a character are not shown, and Ctrl-D on an empty line leaves like 0.
+TEST(Terminal, NumbersAreTypedOnALineTheProgramEdits)
 {
     PtySession pty;
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
-    // The terminal echoes the entry, and its own editing keys work: the
-    // backspace (DEL) takes back the mistyped 9.
-    pty.send("10009\x7f\n");
+    const termios at_prompt = pty.settings();
+    EXPECT_EQ(at_prompt.c_lflag & (ICANON | ECHO), 0U) << "the program echoes, not the terminal";
+    EXPECT_NE(at_prompt.c_lflag & ISIG, 0U) << "Ctrl-C and Ctrl-Z still give their signals";
+    pty.send("10009\x7f\x1b[A\x1b[D\n");
     ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
     EXPECT_NE(pty.output().find("fg[Hz] = 10009\b \b\r\nRobc[ohm] = "), std::string::npos)
         << testing::PrintToString(pty.output());
-    pty.send("8\n");
+    // The kill character takes the whole line back, Backspace one character.
+    pty.send("77\x15"
+             "9\b8\n");
     ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
+    EXPECT_NE(pty.output().find("Robc[ohm] = 77\b \b\b \b9\b \b8\r\n"), std::string::npos)
+        << testing::PrintToString(pty.output());
     // Ctrl-D at a prompt leaves the dialog like 0.
     ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
     pty.send("\x04");
@@ -110,6 +119,45 @@ TEST(Terminal, NumbersAreTypedInTheTerminalsLineMode)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+// What is typed between the menu key and the prompt shows after the prompt,
+// as if typed there, and Backspace works on it.
+TEST(Terminal, KeysTypedAheadAreShownAfterThePrompt)
+{
+    PtySession pty;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    pty.send("xxxd10009");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = 10009"));
+    pty.send("\x7f\n");
+    ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
+    EXPECT_NE(pty.output().find(clear + "Zadane parametry (dla 0 wyjscie):\r\n\r\n"
+                                        "fg[Hz] = 10009\b \b\r\nRobc[ohm] = "),
+              std::string::npos)
+        << testing::PrintToString(pty.output());
+    EXPECT_EQ(count(pty.output(), last_menu_line), 4U);
+    pty.send("8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
+    pty.send("0\nk");
+    EXPECT_EQ(pty.finish(), 0);
+}
+
+// Lines pasted at the menu keep their line ends: the rejected 1,5 drops its
+// own line only, and 1000 and 8 answer the prompts that follow, each shown
+// after its prompt.
+TEST(Terminal, PastedLinesKeepTheirLineEnds)
+{
+    PtySession pty;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    pty.send("d1,5\r1000\r8\r"); // Enter, in the key mode, is a carriage return
+    ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
+    EXPECT_NE(pty.output().find("fg[Hz] = 1,5\r\nMusi byc: liczba, np. 4.7\r\n"
+                                "fg[Hz] = 1000\r\nRobc[ohm] = 8\r\n"),
+              std::string::npos)
+        << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
+    pty.send("0\nk");
+    EXPECT_EQ(pty.finish(), 0);
 }
 
 // Each dialog starts on a cleared screen, with its header and first prompt.
@@ -186,6 +234,8 @@ TEST(Terminal, ClearingFollowsStandardOutput)
         } else {
             EXPECT_EQ(out.find('\x1b'), std::string::npos) << what;
             EXPECT_EQ(out.substr(0, 14), "PROJEKTOWANIE ") << what;
+            // The 0 typed at the terminal is echoed there, not into the pipe.
+            EXPECT_NE(out.find("fg[Hz] = PROJEKTOWANIE "), std::string::npos) << what;
         }
         EXPECT_EQ(count(out, menu_end), 3U) << what;
         EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
@@ -213,49 +263,119 @@ TEST(Terminal, SignalsIgnoredAtTheStartStayIgnored)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
-// The bytes of a key's sequence that arrive a few milliseconds apart still
-// make one key, and a lone Esc acts by itself well before a key typed a good
-// while after it. The sequence ending in 'd' shows the difference: as one key
-// it only redraws the menu twice, cut in two its 'd' would open a dialog; Esc
-// then d is a redraw and the dialog, Esc with d one key and two redraws.
-TEST(Terminal, KeySequencesAreToldApartByTiming)
+// The bytes of one key's sequence that arrive apart still make one key: sent
+// to a build whose escape gap is far longer than the pause, so that only the
+// decoding is tested. The sequence ending in 'd' shows the difference: as one
+// key it only redraws the menu twice, cut in two its 'd' would open a dialog.
+TEST(Terminal, TheBytesOfOneKeyMayArriveApart)
 {
     const struct {
         std::string first;
-        int pause_ms;
         std::string second;
-        std::size_t redraws;
-        bool opens_dialog;
     } cases[] = {
-        {"\x1b[", 5, "A", 2, false}, // Up; cut in two, three redraws
-        {"\x1b[1;5", 5, "d", 2, false},
-        {"\x1b[", 5, "1;5d", 2, false},
-        {"\x1b", 300, "d", 1, true},
+        {"\x1b[", "A"}, // Up; cut in two, three redraws
+        {"\x1b[1;5", "d"},
+        {"\x1b[", "1;5d"},
     };
     for (const auto& c : cases) {
-        const std::string what = testing::PrintToString(c.first) + " then, after " +
-                                 std::to_string(c.pause_ms) + " ms, " +
-                                 testing::PrintToString(c.second);
-        PtySession pty;
+        const std::string what =
+            testing::PrintToString(c.first) + " then " + testing::PrintToString(c.second);
+        PtyOptions options;
+        options.program = ZW_WIDE_GAP_PROGRAM;
+        PtySession pty(options);
         ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
         pty.send(c.first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.pause_ms));
+        // Nothing acts on a sequence that is not complete.
+        EXPECT_FALSE(pty.wait_for(last_menu_line, 2, 20)) << what;
         pty.send(c.second);
-        if (c.opens_dialog) {
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3)) << what;
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+        EXPECT_EQ(pty.output().find("Zadane"), std::string::npos) << what;
+        EXPECT_EQ(count(pty.output(), last_menu_line), 3U) << what;
+    }
+}
+
+// What the key decoder does with what came when nothing more comes: a lone
+// Esc is one key, and a d typed after it has acted is a d; an unfinished
+// sequence is one key without a character (codes 0 and 0, two redraws, not
+// one per byte); a sequence longer than any key is cut after its longest
+// length, and what follows are keys of their own: here a digit and a d.
+TEST(Terminal, KeysEndWithWhatCame)
+{
+    const struct {
+        std::string keys;
+        std::size_t redraws; // once these keys have been taken
+        bool then_d;         // a d sent after the redraws
+    } cases[] = {
+        {"\x1b", 1, true},
+        {"\x1b[1;", 2, false},
+        {"\x1b[" + std::string(14, '7') + "d", 3, false},
+    };
+    for (const auto& c : cases) {
+        const std::string what = testing::PrintToString(c.keys);
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+        pty.send(c.keys);
+        if (c.keys.back() != 'd') {
+            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1 + c.redraws)) << what;
+        }
+        if (c.then_d) {
+            pty.send("d");
+        }
+        const bool opens_dialog = c.then_d || c.keys.back() == 'd';
+        if (opens_dialog) {
             ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
             EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws) << what;
             ASSERT_TRUE(pty.wait_mode(false)) << what;
             pty.send("0\n"); // the line end redraws the menu once more
             ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3 + c.redraws)) << what;
-        } else {
-            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1 + c.redraws)) << what;
         }
         pty.send("k");
         const int status = pty.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
-        EXPECT_EQ(pty.output().find("Zadane") != std::string::npos, c.opens_dialog) << what;
-        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws + (c.opens_dialog ? 2 : 0))
+        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws + (opens_dialog ? 2 : 0))
             << what;
+    }
+}
+
+// A reader of standard output that goes away while the program waits for a
+// key or a line ends it then, not one key later: by SIGPIPE, or, with
+// SIGPIPE ignored from the start, with the write error and status 1; the
+// terminal is given back either way.
+TEST(Terminal, AClosedOutputEndsTheWait)
+{
+    for (const bool at_prompt : {false, true}) {
+        for (const bool sigpipe_ignored : {false, true}) {
+            const std::string what = std::string(at_prompt ? "at a prompt" : "at the menu") +
+                                     (sigpipe_ignored ? ", SIGPIPE ignored" : "");
+            PtyOptions options;
+            options.output_on_terminal = false;
+            if (sigpipe_ignored) {
+                options.ignored_signals = {SIGPIPE};
+            }
+            PtySession pty(options);
+            ASSERT_TRUE(pty.wait_for("k - koniec programu\n")) << what;
+            ASSERT_TRUE(pty.wait_mode(true)) << what;
+            if (at_prompt) {
+                pty.send("d12");
+                ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
+                ASSERT_TRUE(pty.wait_mode(false)) << what;
+            }
+            pty.close_output();
+            const int status = pty.finish();
+            if (sigpipe_ignored) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << what << status;
+                EXPECT_NE(pty.output().find("zwrotnica: blad zapisu na standardowe wyjscie: "
+                                            "Broken pipe\r\n"),
+                          std::string::npos)
+                    << what << testing::PrintToString(pty.output());
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << what << status;
+            }
+            EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+        }
     }
 }
 

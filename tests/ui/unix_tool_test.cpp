@@ -84,14 +84,23 @@ TEST(Terminal, CtrlZAtAPromptStopAndContinue)
     PtySession pty(options);
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
     ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
+    pty.send("12");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12"));
     pty.send("\x1a");
     await_stop(pty);
     ASSERT_EQ(pty.state(), 'T');
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
     pty.signal(SIGCONT);
-    pty.send("1000 8\n");
-    ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
+    // Continued, the program shows the prompt line again with what was typed
+    // so far, and the line goes on from there.
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2));
+    EXPECT_TRUE(pty.wait_mode(false));
+    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
+    pty.send("00 8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
+    EXPECT_NE(pty.output().find("fg[Hz] = 12fg[Hz] = 1200 8\r\n"), std::string::npos)
+        << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
     // 0 leaves the dialog, and the line end after it redraws the menu once more.
     pty.send("0\n");
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
@@ -252,6 +261,36 @@ TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
     close(out);
     EXPECT_EQ(ended.status, 1) << ended.signal;
     EXPECT_EQ(ended.err, "zwrotnica: blad zapisu na standardowe wyjscie: Broken pipe\n");
+}
+
+// A driver on pipes that answers each prompt only once it has read it (as a
+// program in the middle of a script would) sees every prompt: output into a
+// pipe is collected, but written before the program waits for input.
+TEST(Scripted, ADriverThatWaitsForEachPromptSeesIt)
+{
+    PtyOptions options;
+    options.input_on_terminal = false;
+    options.output_on_terminal = false;
+    PtySession pty(options);
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n"));
+    const struct {
+        std::string answer; // sent once the prompt before it is there
+        std::string then;   // what the program writes next
+    } steps[] = {
+        {"d", "fg[Hz] = "},        {"1000\n", "Robc[ohm] = "}, {"8\n", "fg[Hz] = "},
+        {"2000 ", "Robc[ohm] = "}, {"4\n", "fg[Hz] = "},       {"0\n", "k - koniec programu\n"},
+    };
+    for (const auto& step : steps) {
+        const std::size_t seen = count(pty.output(), step.then);
+        pty.send(step.answer);
+        ASSERT_TRUE(pty.wait_for(step.then, seen + 1))
+            << "after " << testing::PrintToString(step.answer);
+    }
+    EXPECT_NE(pty.output().find("L1 = 1.90986 mH\n"), std::string::npos);
+    EXPECT_NE(pty.output().find("L1 = 0.477465 mH\n"), std::string::npos);
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace

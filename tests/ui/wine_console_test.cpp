@@ -261,6 +261,29 @@ TEST_F(WineConsoleTest, ADesignWithEchoedEntriesThenZeroBackToTheMenu)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Keys typed after the menu key, while the console is in its key-read mode,
+// wait in the console's input; its line input then takes them and echoes them
+// after the prompt, as if typed there.
+TEST_F(WineConsoleTest, KeysTypedAheadAreEchoedAfterThePrompt)
+{
+    WineConsole con(program());
+    ASSERT_TRUE(con.wait_for(last_menu_line));
+    con.settle(300);
+    con.send("xd1000");
+    ASSERT_TRUE(con.wait_for("1000")) << testing::PrintToString(con.output());
+    EXPECT_LT(con.output().find("fg[Hz] ="), con.output().find("1000"))
+        << testing::PrintToString(con.output());
+    con.send("\r8\r");
+    ASSERT_TRUE(con.wait_for("          L1 = 1.90986 mH\r"))
+        << testing::PrintToString(con.output());
+    ASSERT_TRUE(con.wait_for("fg[Hz] =", 2));
+    con.send("0\r");
+    ASSERT_TRUE(con.wait_for(last_menu_line, 4)) << testing::PrintToString(con.output());
+    con.send("k");
+    const int status = con.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // Windows has no SIGPIPE: a reader that has gone is a write failure like any
 // other, status 1 with the reason.
 TEST_F(WineConsoleTest, APipeWithoutReaderEndsTheProgramWithStatusOne)
