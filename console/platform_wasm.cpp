@@ -131,6 +131,12 @@ bool platform::write_output(std::string_view data, std::string& /*why*/)
     return true;
 }
 
+// Standard output is the page's terminal too.
+void platform::write_echo(std::string_view data)
+{
+    page_write(1, data.data(), static_cast<int>(data.size()));
+}
+
 void platform::write_error(std::string_view data)
 {
     page_write(2, data.data(), static_cast<int>(data.size()));
