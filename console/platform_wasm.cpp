@@ -29,6 +29,13 @@ EM_JS(int, page_take_input, (char* data, int size, bool at_prompt), {
 // The first queued byte, -1 when none is queued.
 EM_JS(int, page_peek_input, (), { return Module.zwPeekInput(); });
 
+// Whether the keys come from the page's terminal; otherwise the host (a
+// test's runner under node) feeds standard input as a pipe would.
+EM_JS(bool, host_is_terminal, (), { return !!Module.zwTerminal; });
+
+// A pipe's end: nothing is queued and nothing more will come.
+EM_JS(bool, host_input_ended, (), { return Module.zwInputEnded(); });
+
 // stream 1: standard output, 2: the error output; the terminal shows both.
 EM_JS(void, page_write, (int stream, const char* data, int size),
       { Module.zwWrite(stream, HEAPU8.slice(data, data + size)); });
@@ -67,6 +74,9 @@ void act_on_signal_key()
 platform::Console platform::open()
 {
     Console found;
+    if (!host_is_terminal()) {
+        return found; // a pipe in and out: no echo, no screen codes
+    }
     found.keys_from_console = true;
     found.output_to_console = true;
     found.clear_codes = "\x1b[H\x1b[2J";
@@ -88,6 +98,13 @@ void platform::restore()
 
 platform::Wait platform::wait_input(int timeout_ms)
 {
+    // Keys typed ahead are read without suspending the program.
+    if (page_peek_input() >= 0 || host_input_ended()) {
+        if (signals_on()) {
+            act_on_signal_key();
+        }
+        return Wait::ready;
+    }
     if (page_wait_input(timeout_ms) == 0) {
         return Wait::timeout;
     }
@@ -110,6 +127,9 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
         if (n > 0) {
             got = static_cast<std::size_t>(n);
             return Got::data;
+        }
+        if (host_input_ended()) {
+            return Got::end;
         }
         page_wait_input(-1);
     }

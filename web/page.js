@@ -82,6 +82,10 @@
 
   // What the program's platform file calls.
   const hooks = {
+    zwTerminal: true,
+    zwInputEnded() {
+      return false; // a terminal's input never ends
+    },
     zwWaitInput(timeoutMs) {
       if (queue.length > 0) {
         return Promise.resolve(queue.length);
@@ -152,6 +156,7 @@
     let code;
     try {
       code = await instance.ccall('main', 'number', [], [], { async: true });
+      instance._exit(code);
     } catch (e) {
       // exit() and _Exit() end the run by throwing emscripten's ExitStatus.
       if (e && typeof e.status === 'number') {
