@@ -129,7 +129,10 @@
         fetch('zwrotnica.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
     }
     compiled.then((module) => WebAssembly.instantiate(module, imports))
-      .then((instance) => receive(instance));
+      .then((instance) => receive(instance), (e) => {
+        running = false;
+        status.textContent = 'Nie udalo sie wczytac programu (zwrotnica.wasm): ' + String(e);
+      });
     return {};
   }
 
@@ -152,7 +155,14 @@
     exitCode = null;
     queue = [];
     running = true;
-    const instance = await zwrotnica(Object.assign({ instantiateWasm }, hooks));
+    let instance;
+    try {
+      instance = await zwrotnica(Object.assign({ instantiateWasm }, hooks));
+    } catch (e) {
+      running = false;
+      status.textContent = 'Nie udalo sie uruchomic programu: ' + String(e);
+      return;
+    }
     let code;
     try {
       code = await instance.ccall('main', 'number', [], [], { async: true });
