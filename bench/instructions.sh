@@ -23,6 +23,9 @@ for tool in valgrind cmake git tar awk; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
 done
 
+git -C "$root" cat-file -e "$reference^{commit}" 2>/dev/null ||
+  { echo "bench: commit $reference is not in this clone (a shallow one?); fetch it or name another" >&2; exit 2; }
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -26,7 +26,7 @@ struct extended {
     std::uint64_t sig = 0;
 
     // Exact: every double has a 53-bit significand.
-    static extended from_double(double x);
+    static inline extended from_double(double x);
     // Exact: the significand holds any 64-bit integer.
     static constexpr extended from_integer(std::uint64_t n, bool negative = false);
     static constexpr extended infinity(bool negative);
@@ -34,28 +34,28 @@ struct extended {
     // n * 2^e rounded once to the format (n above 0). With sticky set, the
     // value lies strictly between n * 2^e and (n + 1) * 2^e; n is then at
     // least 2^64, so that its dropped bits decide the rounding.
-    static extended round(bool negative, const u128& n, std::int64_t e, bool sticky = false);
+    static inline extended round(bool negative, const u128& n, std::int64_t e, bool sticky = false);
 };
 
-extended operator+(const extended& a, const extended& b);
-extended operator-(const extended& a, const extended& b);
-extended operator*(const extended& a, const extended& b);
-extended operator/(const extended& a, const extended& b);
-extended operator-(const extended& a);
+inline extended operator+(const extended& a, const extended& b);
+inline extended operator-(const extended& a, const extended& b);
+inline extended operator*(const extended& a, const extended& b);
+inline extended operator/(const extended& a, const extended& b);
+inline extended operator-(const extended& a);
 
 // x * x, the value pow(x, 2.0) gives: one rounding of the exact square.
-extended square(const extended& x);
+inline extended square(const extended& x);
 
 // Rounds to double, to nearest, ties to even, subnormals included; a value
 // beyond the double range gives an infinity and records an overflow.
 double to_double(const extended& x);
 
 // The same rounding, recording nothing: false, leaving v alone, for a value
-// beyond the double range.
-bool to_double_in_range(const extended& x, double& v);
+// beyond the double range, an infinity included.
+inline bool to_double_in_range(const extended& x, double& v);
 
 // Rounds to double where a value is stored, then checks the fault record.
-double store(const extended& x);
+inline double store(const extended& x);
 
 // v * factor rounded once to double, as the double arithmetic gives it, then
 // the fault record checked as by store().

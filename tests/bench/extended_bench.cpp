@@ -20,8 +20,8 @@ namespace {
 
 using ld = long double;
 
-// A stored value as the element functions store it: rounded to double, then
-// the fault flags tested and cleared.
+// A stored value as a hardware version of the element functions would store
+// it: rounded to double, then the processor's fault flags tested and cleared.
 double checked(ld x)
 {
     volatile double stored = static_cast<double>(x);

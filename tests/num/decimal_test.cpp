@@ -233,7 +233,7 @@ bool hardware_convert(const std::string& text, double& v)
 std::size_t decimal_case_count()
 {
     const char* count = std::getenv("ZW_DECIMAL_CASES");
-    return count != nullptr ? std::strtoull(count, nullptr, 10) : 20000;
+    return count != nullptr ? static_cast<std::size_t>(std::strtoull(count, nullptr, 10)) : 20000;
 }
 
 // Random entries of every length and exponent across the double range and
@@ -289,9 +289,9 @@ TEST(ConvertNumberX87, MatchesTheHardwareOnRandomAndHalfwayEntries)
     for (std::size_t i = 0; i < count && failures < 10; ++i) {
         // A random entry: up to 25 digits, now and then up to 1000, a point
         // anywhere, an exponent across the range.
-        const std::size_t n = 1 + rng() % (i % 16 == 0 ? 1000 : 25);
+        const auto n = static_cast<std::size_t>(1 + rng() % (i % 16 == 0 ? 1000 : 25));
         std::string text = (rng() % 2 != 0 ? "-" : "") + digits(n);
-        text.insert(text.size() - rng() % (n + 1), ".");
+        text.insert(text.size() - static_cast<std::size_t>(rng() % (n + 1)), ".");
         text += "e" + std::to_string(static_cast<long>(rng() % 700) - 360);
         check(text);
         // Halfway points of the 64-bit format, 2^64 + odd, whose two

@@ -233,7 +233,7 @@ TEST(Extended, ChecksHandTheFirstFaultToTheHandler)
 // The display values are the products of doubles rounded once, exactly as
 // double arithmetic rounds them: random significands, exponents across the
 // range (subnormal and overflowing results included) and the two factors the
-// program uses, against the processor's double product.
+// program uses, against the C library's fused multiply-add.
 TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
 {
     std::mt19937_64 rng(1000);
@@ -251,7 +251,9 @@ TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
         if (!std::isfinite(v) || !std::isfinite(factor)) {
             continue;
         }
-        const double want = v * factor;
+        // One rounding of the exact product: fma, since a plain product may
+        // be rounded twice where the processor computes in the x87 format.
+        const double want = std::fma(v, factor, -0.0);
         clear_faults();
         const double got = scaled(v, factor);
         const int flags = take_recorded();
@@ -332,7 +334,7 @@ extended from_hardware(long double v)
 std::size_t case_count()
 {
     const char* count = std::getenv("ZW_EXTENDED_CASES");
-    return count != nullptr ? std::strtoull(count, nullptr, 10) : 1000000;
+    return count != nullptr ? static_cast<std::size_t>(std::strtoull(count, nullptr, 10)) : 1000000;
 }
 
 // Operands over the exponents the element formulas reach from doubles (about

@@ -266,7 +266,7 @@ TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
 // A driver on pipes that answers each prompt only once it has read it (as a
 // program in the middle of a script would) sees every prompt: output into a
 // pipe is collected, but written before the program waits for input.
-TEST(Scripted, ADriverThatWaitsForEachPromptSeesIt)
+TEST(Session, ADriverThatWaitsForEachPromptSeesIt)
 {
     PtyOptions options;
     options.input_on_terminal = false;
