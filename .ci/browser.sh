@@ -7,6 +7,13 @@ source .ci/lib.sh
 native_build
 cmake --preset browser -DZW_WARNINGS_AS_ERRORS=ON
 cmake --build build-browser -j "$ZW_JOBS"
+# The WebAssembly platform file against emscripten's headers, which the
+# native compile commands of the format step cannot give it.
+sysroot=/usr/share/emscripten/cache/sysroot
+mapfile -t wasm_sources < <(git ls-files '*_wasm.cpp')
+clang-tidy --quiet "${wasm_sources[@]}" -- --target=wasm32-unknown-emscripten \
+  --sysroot="$sysroot" -nostdinc++ -isystem "$sysroot/include/c++/v1" -isystem "$sysroot/include" \
+  -D__EMSCRIPTEN__ -DEMSCRIPTEN -I. -std=c++20
 ctest --test-dir build-browser -L browser --output-on-failure --no-tests=error
 close_bandpass_same node tests/browser/pipe.mjs build-browser/page
 node bench/page.mjs --page build-browser/page
