@@ -11,9 +11,13 @@ cmake --build build-browser -j "$ZW_JOBS"
 # native compile commands of the format step cannot give it.
 sysroot=/usr/share/emscripten/cache/sysroot
 mapfile -t wasm_sources < <(git ls-files '*_wasm.cpp')
-clang-tidy --quiet "${wasm_sources[@]}" -- --target=wasm32-unknown-emscripten \
-  --sysroot="$sysroot" -nostdinc++ -isystem "$sysroot/include/c++/v1" -isystem "$sysroot/include" \
-  -D__EMSCRIPTEN__ -DEMSCRIPTEN -I. -std=c++20
+if ! tidy=$(clang-tidy --quiet "${wasm_sources[@]}" -- --target=wasm32-unknown-emscripten \
+    --sysroot="$sysroot" -nostdinc++ -isystem "$sysroot/include/c++/v1" \
+    -isystem "$sysroot/include" -D__EMSCRIPTEN__ -DEMSCRIPTEN -I. -std=c++20 2>&1); then
+  printf '%s\n' "$tidy"
+  exit 1
+fi
+echo "clang-tidy: clean over ${wasm_sources[*]}"
 ctest --test-dir build-browser -L browser --output-on-failure --no-tests=error
 close_bandpass_same node tests/browser/pipe.mjs build-browser/page
 node bench/page.mjs --page build-browser/page
