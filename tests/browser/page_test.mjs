@@ -1,0 +1,488 @@
+// The page in headless chromium against the native program: every line of
+// seeded random designs, and whole screens of the menu, the dialogs, keys
+// without a character, a fault, the end and the restart, the line editor,
+// and a phone held sideways.
+//
+//   node tests/browser/page_test.mjs --page DIR --native PROGRAM
+//        [--chromium PATH] [--screenshot FILE] [--designs N] [--seed N]
+//
+// Exit status 77 (skipped) when there is no chromium or no playwright-core.
+import { existsSync } from 'node:fs';
+import { resolve } from 'node:path';
+
+import {
+  findChromium, launch, loadPlaywright, openPage, parseArgs, runNative, screenRows,
+  screenTop, serve, settled, statusLine, terminalLines,
+} from './harness.mjs';
+
+const args = parseArgs(process.argv.slice(2));
+const playwright = loadPlaywright();
+const chromiumPath = args.chromium || findChromium();
+if (playwright === null || chromiumPath === null) {
+  console.log('SKIPPED: needs chromium on PATH and `npm ci` (playwright-core)');
+  process.exit(77);
+}
+const native = resolve(args.native || 'build/zwrotnica');
+const pageDir = resolve(args.page || 'build-browser/page');
+for (const [what, path] of [['native program', native], ['page', `${pageDir}/index.html`]]) {
+  if (!existsSync(path)) {
+    console.error(`no ${what} at ${path}`);
+    process.exit(1);
+  }
+}
+const designCount = Number(args.designs || 210);
+const seed = Number(args.seed || 20261223);
+
+const rows = 25;
+const menuLines = 17;
+const prompts = ['fd[Hz] = ', 'fg[Hz] = ', 'Robc[ohm] = '];
+const endLine = (code) => `Program zakonczyl dzialanie, kod wyjscia ${code}. ` +
+  'Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
+
+// ---- the native program's output as the page's terminal shows it
+
+// The output after the menu that the program shows first.
+function afterMenu(out) {
+  let at = 0;
+  for (let i = 0; i < menuLines; ++i) {
+    at = out.indexOf('\n', at) + 1;
+  }
+  return out.slice(at);
+}
+
+// A pipe echoes nothing: each prompt is followed by the line typed at it and
+// its Enter, as the terminal shows them. Stops after the prompt that has no
+// entry left, where the page's cursor waits.
+function withEchoes(out, entries) {
+  let text = '';
+  let at = 0;
+  for (let i = 0; ; ++i) {
+    let next = -1;
+    let length = 0;
+    for (const p of prompts) {
+      const k = out.indexOf(p, at);
+      if (k >= 0 && (next < 0 || k < next)) {
+        next = k;
+        length = p.length;
+      }
+    }
+    if (next < 0) {
+      return text + out.slice(at);
+    }
+    text += out.slice(at, next + length);
+    at = next + length;
+    if (i >= entries.length) {
+      return text;
+    }
+    text += entries[i] + '\n';
+  }
+}
+
+// A dialog from its opening key: the lines the terminal holds, from the
+// cleared screen to the cursor's line, and the status it ended with (null
+// while it still runs).
+function nativeDialog(kind, entries) {
+  const keys = kind + entries.map((e) => e + '\n').join('') + '0\nk';
+  const run = runNative(native, keys);
+  const ended = run.status !== 0 || run.err !== '';
+  const text = withEchoes(afterMenu(run.out), entries) + (ended ? run.err : '');
+  return { lines: lines(text), status: ended ? run.status : null, run };
+}
+
+function lines(text) {
+  return text.split('\n').map((l) => l.trimEnd());
+}
+
+// The screen that shows `all`, the lines since it was cleared, the last one
+// the cursor's.
+function screenOf(all) {
+  const shown = all.slice(-rows);
+  while (shown.length < rows) {
+    shown.push('');
+  }
+  return shown;
+}
+
+// ---- seeded random designs
+
+function mulberry32(a) {
+  return () => {
+    a = (a + 0x6d2b79f5) | 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+const random = mulberry32(seed);
+const pick = (list) => list[Math.floor(random() * list.length)];
+const logUniform = (lo, hi) => lo * Math.pow(hi / lo, random());
+
+const extremes = [4.9e-324, 2.2250738585072014e-308, 1e-300, 1e-150, 1e-12, 1e12, 1e150,
+  1e300, 1.7976931348623157e308];
+
+// A value as a user might type it.
+function typed(v) {
+  const forms = [
+    () => String(v),
+    () => v.toPrecision(1 + Math.floor(random() * 17)),
+    () => v.toExponential(Math.floor(random() * 10)).replace('e', pick(['e', 'E'])),
+    () => '+' + String(v),
+    () => ' ' + String(v) + ' ',
+  ];
+  let text = pick(forms)();
+  if (!(Number(text) > 0)) {
+    text = String(v); // toPrecision(1) of a value near the top can round to Infinity
+  }
+  return text;
+}
+
+function goodValue(lo, hi) {
+  return random() < 0.12 ? pick(extremes) : logUniform(lo, hi);
+}
+
+// Entries that draw a message: text, a decimal comma, a number beyond the
+// double range, a value out of range, a number with text after it.
+function badEntry(above) {
+  const kinds = [
+    () => pick(['abc', 'x', 'k', 'fg', 'e5', '.', '-', '+', '1e', '1e+', '--5', 'Hz', '.e1']),
+    () => `${Math.floor(random() * 1000)},${Math.floor(random() * 100)}`,
+    () => pick(['1e999', '-1e999', '1e5000', '2e308']),
+    () => '-' + typed(logUniform(1e-3, 1e6)).trim(),
+    () => typed(logUniform(1, 1e4)).trim() + pick(['abc', 'Hz', 'k', ',5', 'x', 'e']),
+  ];
+  if (above > 0) {
+    kinds.push(() => String(above), () => String(above * pick([0.5, 1e-3, 0.999999])));
+  }
+  return pick(kinds)();
+}
+
+// One entry for a prompt whose value must be above `above`: a few bad ones
+// first, then a good one; its value is returned with the entries.
+function entriesFor(above, lo, hi, list) {
+  while (random() < 0.3) {
+    list.push(badEntry(above));
+  }
+  for (;;) {
+    let v = goodValue(lo, hi);
+    if (above > 0) {
+      v = random() < 0.15 ? above * (1 + pick([1e-12, 1e-9, 1e-6])) : above * logUniform(1.001, 1e4);
+    }
+    const text = typed(v);
+    if (Number(text) > above && Number.isFinite(Number(text))) {
+      list.push(text);
+      return Number(text);
+    }
+  }
+}
+
+function randomDesign(kind) {
+  const entries = [];
+  if (kind === 's') {
+    const fd = entriesFor(0, 1, 2e4, entries);
+    entriesFor(fd, 0, 0, entries);
+  } else {
+    entriesFor(0, 1, 2e4, entries);
+  }
+  entriesFor(0, 0.5, 64, entries);
+  return entries;
+}
+
+// ---- driving the page
+
+async function type(page, text) {
+  if (text !== '') {
+    await page.keyboard.type(text);
+  }
+}
+
+// Types the entries one by one, each with Enter, until the program ends.
+async function enter(page, entries) {
+  for (const e of entries) {
+    await type(page, e);
+    await page.keyboard.press('Enter');
+    await settled(page);
+    if ((await page.evaluate(() => window.zwrotnicaPage.exitCode)) !== null) {
+      return;
+    }
+  }
+}
+
+async function exitCode(page) {
+  return page.evaluate(() => window.zwrotnicaPage.exitCode);
+}
+
+// Starts the program again with a key after it ended; the terminal is clear.
+// If it had not ended, a check has failed already: the page is loaded afresh
+// so that the checks after it start from the menu all the same.
+async function restart(page) {
+  if ((await exitCode(page)) === null) {
+    await page.reload();
+    await page.waitForFunction(() => window.zwrotnicaPage && window.zwrotnicaPage.menuShownAt !== null);
+    return;
+  }
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => window.zwrotnicaPage.exitCode === null);
+  await settled(page);
+}
+
+// ---- checks
+
+let failures = 0;
+let checks = 0;
+function same(what, got, want) {
+  ++checks;
+  const g = JSON.stringify(got);
+  const w = JSON.stringify(want);
+  if (g === w) {
+    return true;
+  }
+  ++failures;
+  console.log(`FAIL ${what}`);
+  if (Array.isArray(got) && Array.isArray(want)) {
+    for (let i = 0; i < Math.max(got.length, want.length); ++i) {
+      if (got[i] !== want[i]) {
+        console.log(`  line ${i + 1}:\n    page:   ${JSON.stringify(got[i])}\n    native: ${JSON.stringify(want[i])}`);
+      }
+    }
+  } else {
+    console.log(`  page:   ${g}\n  native: ${w}`);
+  }
+  return false;
+}
+
+const menu = lines(runNative(native, 'k').out).slice(0, menuLines);
+
+async function desktopChecks(page) {
+  same('the screen at start is the menu', await screenRows(page), screenOf(menu));
+  same('nothing below the terminal while the program runs', await statusLine(page), '');
+
+  // Each dialog as it opens, and with one design on it.
+  const examples = { d: ['1000', '8'], g: ['2500', '4'], s: ['500', '5000', '8'] };
+  for (const kind of ['d', 'g', 's']) {
+    const top = await screenTop(page);
+    await type(page, kind);
+    await settled(page);
+    same(`dialog ${kind} as it opens`, await screenRows(page), screenOf(nativeDialog(kind, []).lines));
+    await enter(page, examples[kind]);
+    const want = nativeDialog(kind, examples[kind]).lines;
+    same(`dialog ${kind} with a design`, await screenRows(page), screenOf(want));
+    same(`dialog ${kind}, every line`, await terminalLines(page, top), want);
+    if (kind === 's' && args.screenshot) {
+      await page.screenshot({ path: args.screenshot });
+    }
+    await enter(page, ['0']);
+    same(`0 at dialog ${kind} goes back to the menu`, await screenRows(page), screenOf(menu));
+  }
+
+  // Keys the menu does not know (keys without a character, Ctrl-C and other
+  // control keys, capitals) draw it again, as the native program does given
+  // the same bytes.
+  await page.evaluate(() => {
+    window.zwSent = [];
+    window.zwrotnicaPage.terminal.onData((d) => window.zwSent.push(d));
+  });
+  for (const key of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
+    'PageUp', 'PageDown', 'Insert', 'Delete', 'F1', 'F2', 'F4', 'F10', 'F12', 'Escape',
+    'Control+c', 'Control+d', 'Tab', 'Enter', 'D', 'K', 'Shift+F3', 'Control+ArrowUp']) {
+    await page.keyboard.press(key);
+  }
+  await settled(page);
+  const sent = (await page.evaluate(() => window.zwSent)).join('');
+  const rerun = lines(runNative(native, sent + 'k').out);
+  same('keys without a character keep the menu', await screenRows(page),
+    screenOf(rerun.slice(-menuLines - 1, -1)));
+  same('the native program too shows the menu after them', rerun.slice(-menuLines - 1, -1), menu);
+
+  // Alt-d arrives as Esc and d at once, one key that is not d: the menu
+  // stays. (Through a pipe they would be two keys.)
+  await page.keyboard.press('Alt+d');
+  await page.keyboard.press('Alt+k');
+  await settled(page);
+  same('Alt-d and Alt-k keep the menu', await screenRows(page), screenOf(menu));
+  // A lone Esc ends its key once nothing follows in time: the d typed after
+  // a pause opens the dialog.
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(150);
+  await type(page, 'd');
+  await settled(page);
+  same('Esc, a pause, then d opens the low-pass dialog', await screenRows(page),
+    screenOf(nativeDialog('d', []).lines));
+
+  // The line editor: Backspace and Ctrl-U at a prompt; the value is the line
+  // as edited.
+  let top = await screenTop(page);
+  await type(page, '10x');
+  await page.keyboard.press('Backspace');
+  await type(page, '00');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await type(page, '99');
+  await page.keyboard.press('Control+u');
+  await type(page, '8');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  same('Backspace and Ctrl-U at the prompts', await terminalLines(page, top),
+    nativeDialog('d', ['1000', '8']).lines);
+  await enter(page, ['0']);
+
+  // Word erase: Alt-Backspace and Ctrl-Backspace (Ctrl-W closes the tab).
+  await type(page, 'g');
+  await settled(page);
+  top = await screenTop(page);
+  await type(page, '2500 77');
+  await page.keyboard.press('Alt+Backspace');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await type(page, '4 6x');
+  await page.keyboard.press('Control+Backspace');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  same('Alt-Backspace and Ctrl-Backspace erase a word', await terminalLines(page, top),
+    nativeDialog('g', ['2500 ', '4 ']).lines);
+
+  // Ctrl-C at a prompt ends the program as the signal would: status 130.
+  await page.keyboard.press('Control+c');
+  await settled(page);
+  same('Ctrl-C at a prompt', await exitCode(page), 130);
+  same('the line below after Ctrl-C', await statusLine(page), endLine(130));
+  await restart(page);
+  same('a key starts it again on a cleared terminal', await screenRows(page), screenOf(menu));
+  // Ctrl-backslash there: status 131, as SIGQUIT gives.
+  await type(page, 's');
+  await settled(page);
+  await page.keyboard.press('Control+\\');
+  await settled(page);
+  same('Ctrl-backslash at a prompt', await exitCode(page), 131);
+  await restart(page);
+
+  // A fault: the two lines of the report, then status 3.
+  const fault = ['1e-300', '1e300'];
+  top = await screenTop(page);
+  await type(page, 'd');
+  await settled(page);
+  await enter(page, fault);
+  const faulted = nativeDialog('d', fault);
+  same('the native program faults on this design', faulted.status, 3);
+  same('a fault, the whole screen', await screenRows(page), screenOf(faulted.lines));
+  same('a fault, every line', await terminalLines(page, top), faulted.lines);
+  same('a fault, the status', await exitCode(page), 3);
+  same('the line below after a fault', await statusLine(page), endLine(3));
+  await restart(page);
+
+  // The end by k: the menu stays on the screen, the line below says 0.
+  await settled(page);
+  await type(page, 'k');
+  await settled(page);
+  same('k: the screen stays', await screenRows(page), screenOf(menu));
+  same('k: the line below', await statusLine(page), endLine(0));
+  await restart(page);
+  same('the menu after the restart', await screenRows(page), screenOf(menu));
+}
+
+// Random designs, each from the menu, compared line by line. Every few
+// designs the program ends by k and starts again, so the terminal's
+// scrollback always holds the whole dialog.
+async function randomDesigns(page) {
+  const kinds = ['d', 'g', 's'];
+  let faults = 0;
+  let sinceRestart = 0;
+  for (let n = 0; n < designCount; ++n) {
+    const kind = kinds[n % 3];
+    const entries = randomDesign(kind);
+    const want = nativeDialog(kind, entries);
+    // Typed ahead, as fast as the keys go: only the entries that the native
+    // program read before it ended, so that no key is left to start the page's
+    // program again should it end at the same place.
+    const read = prompts.reduce((n, p) => n + want.run.out.split(p).length - 1, 0);
+    const top = await screenTop(page);
+    await type(page, kind);
+    for (const e of entries.slice(0, Math.min(read, entries.length))) {
+      await type(page, e);
+      await page.keyboard.press('Enter');
+    }
+    await settled(page);
+    const ok = same(`design ${n + 1} (${kind}: ${entries.join(' | ')})`,
+      await terminalLines(page, top), want.lines);
+    same(`design ${n + 1}, the status`, await exitCode(page), want.status);
+    if (!ok && failures > 20) {
+      break;
+    }
+    if ((await exitCode(page)) !== null) {
+      ++faults;
+      same(`design ${n + 1}, the line below`, await statusLine(page), endLine(want.status));
+      await restart(page);
+      sinceRestart = 0;
+      continue;
+    }
+    await enter(page, ['0']);
+    if (++sinceRestart === 12) {
+      await type(page, 'k');
+      await settled(page);
+      same('k after the designs', await exitCode(page), 0);
+      await restart(page);
+      sinceRestart = 0;
+    }
+  }
+  console.log(`${designCount} random designs (seed ${seed}), ${faults} of them ending in a fault`);
+}
+
+// A phone held sideways: all 80 columns on the screen, and a design typed
+// through the field that forwards an on-screen keyboard's keys.
+async function phoneChecks(browser, url) {
+  const context = await browser.newContext({
+    viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3,
+  });
+  const page = await openPage(context, url);
+  const fit = await page.evaluate(() => {
+    const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const row = document.querySelector('#terminal .xterm-rows > div');
+    return {
+      cols: window.zwrotnicaPage.terminal.cols,
+      left: screen.left,
+      right: screen.right,
+      width: window.innerWidth,
+      scrollWidth: document.documentElement.scrollWidth,
+      rowFits: row.scrollWidth <= Math.ceil(screen.width),
+    };
+  });
+  same('phone: 80 columns', fit.cols, 80);
+  same('phone: the terminal within the width',
+    fit.left >= 0 && fit.right <= fit.width && fit.scrollWidth <= fit.width && fit.rowFits, true);
+  if (fit.right > fit.width) {
+    console.log(`  terminal ${fit.left}..${fit.right}, page width ${fit.width}`);
+  }
+  await page.tap('#terminal');
+  const focused = await page.waitForFunction(() => document.activeElement.id === 'keys',
+    null, { timeout: 2000 }).then(() => true, () => false);
+  same('phone: a tap on the terminal brings up the keyboard field', focused, true);
+  const top = await screenTop(page);
+  await page.keyboard.type('s');
+  await settled(page);
+  const entries = ['40', '400', '6'];
+  for (const e of entries) {
+    await page.keyboard.type(e);
+    await page.keyboard.press('Enter');
+    await settled(page);
+  }
+  same('phone: a band-pass design typed through the field', await terminalLines(page, top),
+    nativeDialog('s', entries).lines);
+  same('phone: no script errors', page.zwErrors, []);
+  await context.close();
+}
+
+const { server, url } = await serve(pageDir);
+const browser = await launch(playwright, chromiumPath);
+try {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
+  const page = await openPage(context, url);
+  await desktopChecks(page);
+  await randomDesigns(page);
+  same('no script errors', page.zwErrors, []);
+  await context.close();
+  await phoneChecks(browser, url);
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`${checks - failures} of ${checks} comparisons equal`);
+process.exit(failures === 0 ? 0 : 1);
