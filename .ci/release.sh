@@ -16,6 +16,6 @@ for deb in "$out"/*.deb; do
   [ -z "$lint" ] || { printf '%s\n' "$lint"; exit 1; }
 done
 for zip in "$out"/*.zip; do
-  case $(basename "$zip") in *-"$version"-*) ;; *) echo "$zip: not version $version"; exit 1 ;; esac
+  case $(basename "$zip") in *-"$version"-* | *-"$version".zip) ;; *) echo "$zip: not version $version"; exit 1 ;; esac
 done
 echo "release artifacts of $version: $(wc -l < "$out/SHA256SUMS"), lintian: no tag"

@@ -8,6 +8,6 @@ source .ci/lib.sh
 native_build
 ZW_TEST_WRAPPER="valgrind -q --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite" \
   ctest --test-dir build --output-on-failure --no-tests=error -j "$ZW_JOBS" -LE x87 \
-  -R '^(Session|Terminal|OutputFailure|InputFailure)\.' -E 'StopAndContinue'
+  -R '^(Session|SessionFault|Terminal|TerminalFault|OutputFailure|InputFailure)\.' -E 'StopAndContinue'
 valgrind -q --error-exitcode=99 build/tests/calc/calc_elements_test --gtest_filter='*Bits*'
 valgrind -q --error-exitcode=99 build/tests/num/num_extended_test --gtest_filter='-*X87*'

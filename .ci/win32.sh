@@ -25,7 +25,7 @@ cmake --build build-win32-e2e -j "$ZW_JOBS" --target ui_session_test ui_io_failu
   ui_stream_fuzz_test ui_wine_console_test spice_check
 ZW_TEST_WRAPPER=wine ZW_STREAMS="${ZW_WINE_STREAMS:-300}" ctest --test-dir build-win32-e2e \
   --output-on-failure --no-tests=error -j "$ZW_JOBS" \
-  -R '^(Session|OutputFailure|InputFailure|StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
+  -R '^(Session|SessionFault|OutputFailure|InputFailure|Shard/StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
 # The same screens as x86-64 once each CR LF is a line feed.
 win32_lf() { wine build-win32/zwrotnica.exe | sed 's/\r$//'; }
 close_bandpass_same win32_lf

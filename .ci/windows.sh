@@ -36,7 +36,7 @@ cmake --build build-windows-e2e -j "$ZW_JOBS" --target ui_session_test ui_io_fai
   ui_wine_console_test spice_check
 ZW_TEST_WRAPPER=wine ZW_STREAMS="${ZW_WINE_STREAMS:-300}" ctest --test-dir build-windows-e2e \
   --output-on-failure --no-tests=error -j "$ZW_JOBS" \
-  -R '^(Session|OutputFailure|InputFailure|Shard/StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
+  -R '^(Session|SessionFault|OutputFailure|InputFailure|Shard/StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
 # The ZIP, unpacked, and its program on scripted sessions: the Linux build's
 # screens line for line, every line ended in CR LF.
 (cd build-windows && cpack)

@@ -15,8 +15,11 @@ cd "$(dirname "$0")/.."
 artifacts='
 # folder | toolchain                | command      | artifact
 amd64    | -                        | cpack -G DEB | zwrotnica_*_amd64.deb
-arm64    | aarch64-linux-gnu.cmake  | cpack -G DEB | zwrotnica_*_arm64.deb
-win64    | mingw-w64-x86_64.cmake   | cpack -G ZIP | zwrotnica-*-win64.zip
+arm64    | aarch64-linux-gnu.cmake   | cpack -G DEB | zwrotnica_*_arm64.deb
+armhf    | arm-linux-gnueabihf.cmake | cpack -G DEB | zwrotnica_*_armhf.deb
+win64    | mingw-w64-x86_64.cmake    | cpack -G ZIP | zwrotnica-*-win64.zip
+win32    | mingw-w64-i686.cmake      | cpack -G ZIP | zwrotnica-*-win32.zip
+page     | emscripten.cmake          | cmake --build . --target page-archive | zwrotnica-page-*.zip
 '
 
 out=${1:-build-release/out}
