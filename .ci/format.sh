@@ -1,12 +1,13 @@
 # clang-format over every C++ file; clang-tidy over every one but the fuzz
-# targets and the Windows files (the windows step checks those against the
-# Windows headers), with the compile commands of a clang configuration.
+# targets and the Windows and WebAssembly platform files (the windows and
+# browser steps check those against their own headers), with the compile
+# commands of a clang configuration.
 mapfile -t sources < <(git ls-files '*.cpp' '*.hpp')
 clang-format --dry-run --Werror "${sources[@]}"
 echo "clang-format: clean"
 
 CXX=clang++ cmake -S . -B build-format -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-mapfile -t checked < <(git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '_windows\.cpp$')
+mapfile -t checked < <(git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '_windows\.cpp$' -e '_wasm\.cpp$')
 if ! tidy=$(printf '%s\n' "${checked[@]}" |
     xargs -P "${ZW_JOBS:-8}" -n 4 clang-tidy -p build-format --quiet 2>&1); then
   printf '%s\n' "$tidy"
