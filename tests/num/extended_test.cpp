@@ -230,10 +230,26 @@ TEST(Extended, ChecksHandTheFirstFaultToTheHandler)
     set_fault_handler(nullptr);
 }
 
+// One rounding of the exact product: fma, since a plain product may be
+// rounded twice where the processor computes in the x87 format. 32-bit
+// MinGW's fma computes in the x87 format itself, so there the SSE2 unit
+// multiplies (noipa: called with the standard calling convention).
+#if defined(__MINGW32__) && defined(__i386__) && !defined(__clang__) && !defined(__SSE2_MATH__)
+__attribute__((target("sse2,fpmath=sse"), noipa)) double once_rounded_product(double a, double b)
+{
+    return a * b;
+}
+#else
+double once_rounded_product(double a, double b)
+{
+    return std::fma(a, b, -0.0);
+}
+#endif
+
 // The display values are the products of doubles rounded once, exactly as
 // double arithmetic rounds them: random significands, exponents across the
 // range (subnormal and overflowing results included) and the two factors the
-// program uses, against the C library's fused multiply-add.
+// program uses, against a once-rounded product.
 TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
 {
     std::mt19937_64 rng(1000);
@@ -251,9 +267,7 @@ TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
         if (!std::isfinite(v) || !std::isfinite(factor)) {
             continue;
         }
-        // One rounding of the exact product: fma, since a plain product may
-        // be rounded twice where the processor computes in the x87 format.
-        const double want = std::fma(v, factor, -0.0);
+        const double want = once_rounded_product(v, factor);
         clear_faults();
         const double got = scaled(v, factor);
         const int flags = take_recorded();
