@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -230,28 +231,36 @@ TEST(Extended, ChecksHandTheFirstFaultToTheHandler)
     set_fault_handler(nullptr);
 }
 
-// One rounding of the exact product: fma, since a plain product may be
-// rounded twice where the processor computes in the x87 format. 32-bit
-// MinGW's fma computes in the x87 format itself, so there the SSE2 unit
-// multiplies (noipa: called with the standard calling convention).
-#if defined(__MINGW32__) && defined(__i386__) && !defined(__clang__) && !defined(__SSE2_MATH__)
-__attribute__((target("sse2,fpmath=sse"), noipa)) double once_rounded_product(double a, double b)
+// The product a * b rounded once to double, from the processor: its plain
+// product where it computes doubles as doubles; on the x87, which would round
+// the product twice, glibc's fma (MinGW's is not correctly rounded). False
+// where neither can be trusted.
+bool reference_product(double a, double b, double& p)
 {
-    return a * b;
-}
+#if FLT_EVAL_METHOD == 0
+    p = a * b;
+    return true;
+#elif defined(__GLIBC__)
+    p = std::fma(a, b, -0.0);
+    return true;
 #else
-double once_rounded_product(double a, double b)
-{
-    return std::fma(a, b, -0.0);
-}
+    static_cast<void>(a);
+    static_cast<void>(b);
+    p = 0;
+    return false;
 #endif
+}
 
 // The display values are the products of doubles rounded once, exactly as
 // double arithmetic rounds them: random significands, exponents across the
 // range (subnormal and overflowing results included) and the two factors the
-// program uses, against a once-rounded product.
+// program uses, against the processor's product.
 TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
 {
+    double probe = 0;
+    if (!reference_product(1.0, 1.0, probe)) {
+        GTEST_SKIP() << "no correctly rounded double product to compare with here";
+    }
     std::mt19937_64 rng(1000);
     std::size_t failures = 0;
     for (int i = 0; i < 200000 && failures < 10; ++i) {
@@ -267,7 +276,8 @@ TEST(Extended, ScaledRoundsOnceLikeTheDoubleProduct)
         if (!std::isfinite(v) || !std::isfinite(factor)) {
             continue;
         }
-        const double want = once_rounded_product(v, factor);
+        double want = 0;
+        reference_product(v, factor, want);
         clear_faults();
         const double got = scaled(v, factor);
         const int flags = take_recorded();
