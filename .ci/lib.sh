@@ -79,7 +79,9 @@ ci_table() {
 ci_cleanup() {
   local prefix
   for prefix in "$ZW_CI_TMP"/wine/*/; do
-    [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    if [ -d "$prefix" ]; then
+      WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    fi
   done
   rm -rf "$ZW_CI_TMP"
 }
