@@ -9,10 +9,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -78,10 +76,15 @@ TEST(Terminal, TheMenuIsRedrawnInTheKeyReadMode)
 {
     PtySession pty;
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
-    const std::size_t keys = 200; // far more menus than the terminal holds
+    // Far more menus than the terminal holds: once the test stops reading,
+    // the program is held in the middle of its redraws until it reads again.
+    const std::size_t keys = 400;
     pty.send(std::string(keys, 'x'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The second menu shows that the first key was read; from there on, and
+    // while the program waits to write the rest, keys must not be echoed.
+    ASSERT_TRUE(pty.wait_for(last_menu_line, 2));
     EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
+    EXPECT_LT(count(pty.output(), last_menu_line), keys + 1) << "the redraws were not held";
     ASSERT_TRUE(pty.wait_for(last_menu_line, keys + 1, 20000));
     EXPECT_EQ(pty.output().find('x'), std::string::npos);
     pty.send("k");
