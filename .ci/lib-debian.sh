@@ -17,11 +17,7 @@ debian_package() {
   # dpkg-shlibdeps found the foreign libc through multiarch.
   dpkg-deb -f "$deb" Depends | grep -q '^libc6 (>= ' ||
     { echo "$deb: no libc6 dependency"; return 1; }
-  local lint
-  lint=$(lintian --allow-root --display-info --fail-on error,warning,info "$deb" 2>&1) ||
-    { printf '%s\n' "$lint"; return 1; }
-  [ -z "$lint" ] || { printf '%s\n' "$lint"; return 1; }
-  echo "lintian: no tag"
+  lintian_clean "$deb"
   local unpacked
   unpacked=$(ci_tmpdir "deb-$arch")
   rm -rf "$unpacked/root"

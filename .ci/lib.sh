@@ -55,6 +55,16 @@ close_bandpass_same() {
   echo "close band-pass designs: $(grep -c '^ *L1 = ' "$dir/native") alike"
 }
 
+# Lintian says nothing about the Debian package DEB at any level up to info
+# (root must allow itself to run it); prints what it said otherwise.
+lintian_clean() {
+  local lint
+  lint=$(lintian --allow-root --display-info --fail-on error,warning,info "$1" 2>&1) ||
+    { printf '%s\n' "$lint"; return 1; }
+  [ -z "$lint" ] || { printf '%s\n' "$lint"; return 1; }
+  echo "lintian: no tag over $(basename "$1")"
+}
+
 # The driver's record of the steps run: names, seconds, results.
 ci_steps=()
 ci_times=()

@@ -20,11 +20,7 @@ ls -l build/zwrotnica "$stage/prefix/bin/zwrotnica"
 (cd build && cpack -G DEB)
 dpkg-deb -I build/zwrotnica_*.deb | grep -E '^ (Package|Version|Depends):'
 dpkg-deb -c build/zwrotnica_*.deb | awk '{ print $3, $6 }'
-# Silent at every level up to info; root must allow itself to run it.
-lint=$(lintian --allow-root --display-info --fail-on error,warning,info build/zwrotnica_*.deb 2>&1) ||
-  { printf '%s\n' "$lint"; exit 1; }
-[ -z "$lint" ] || { printf '%s\n' "$lint"; exit 1; }
-echo "lintian: no tag"
+lintian_clean build/zwrotnica_*.deb
 dpkg-deb -x build/zwrotnica_*.deb "$stage/deb"
 MANWIDTH=80 man -l "$stage/deb/usr/share/man/man1/zwrotnica.1.gz" > "$stage/page.txt"
 grep -q '^SEE ALSO' "$stage/page.txt"

@@ -11,9 +11,7 @@ present=$(find "$out" -mindepth 1 -maxdepth 1 ! -name SHA256SUMS -printf '%f\n' 
 [ "$listed" = "$present" ] || { echo "the folder holds files SHA256SUMS does not list"; exit 1; }
 for deb in "$out"/*.deb; do
   [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || { echo "$deb: not version $version"; exit 1; }
-  lint=$(lintian --allow-root --display-info --fail-on error,warning,info "$deb" 2>&1) ||
-    { printf '%s\n' "$lint"; exit 1; }
-  [ -z "$lint" ] || { printf '%s\n' "$lint"; exit 1; }
+  lintian_clean "$deb"
 done
 for zip in "$out"/*.zip; do
   case $(basename "$zip") in *-"$version"-* | *-"$version".zip) ;; *) echo "$zip: not version $version"; exit 1 ;; esac
