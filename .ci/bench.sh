@@ -4,3 +4,6 @@ ZW_BENCH_BUILD=build-bench ZW_BENCH_DESIGNS=2000 ZW_BENCH_MEMORY="1000 10000" ZW
 # Instructions per band-pass design against the commit before the arithmetic
 # moved into num/, and the portable 128-bit arithmetic against the native one.
 ZW_BENCH_BUILD=build-instructions bench/instructions.sh
+# The program's output byte for byte against the commit before the speed work:
+# 300 random sessions of 2,000 designs each, odd entries mixed in.
+ZW_DIFF_BUILD=build-differential ZW_JOBS="$ZW_JOBS" bench/differential.sh
