@@ -6,4 +6,4 @@ ZW_BENCH_BUILD=build-bench ZW_BENCH_DESIGNS=2000 ZW_BENCH_MEMORY="1000 10000" ZW
 ZW_BENCH_BUILD=build-instructions bench/instructions.sh
 # The program's output byte for byte against the commit before the speed work:
 # 300 random sessions of 2,000 designs each, odd entries mixed in.
-ZW_DIFF_BUILD=build-differential ZW_JOBS="$ZW_JOBS" bench/differential.sh
+ZW_DIFF_BUILD=build-differential bench/differential.sh
