@@ -67,15 +67,15 @@ TEST(ReadNumber, TheCharacterThatEndsANumberStays)
     EXPECT_EQ(v, 7.0);
 }
 
-// A number beyond the double range is refused like text: nothing is taken or
-// stored.
+// A number beyond the double range is refused like text: nothing is stored,
+// its word is taken and the rest of its line stays.
 TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 {
-    ChunkInput p({"1e999 x\n1e-999 1e"});
+    ChunkInput p({"1e999x x\n1e-999 1e"});
     double v = 3;
     EXPECT_EQ(read_number(p.in, v), Read::none);
     EXPECT_EQ(v, 3.0);
-    EXPECT_FALSE(at_separator(p.in));
+    EXPECT_TRUE(at_separator(p.in));
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 0.0);
