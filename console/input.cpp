@@ -36,7 +36,7 @@ constexpr std::int64_t exp_limit = std::int64_t{1} << 40;
 // The number of an entry in at most kept_digits + 1 significant digits and an
 // exponent: an optional "-", the digits, "e" and the exponent.
 class ShortNumber {
-public:
+  public:
     std::string_view text() const { return {chars_.data(), size_}; }
     void push(char ch) { chars_[size_++] = ch; }
     void push_exponent(std::int64_t e)
@@ -57,7 +57,7 @@ public:
         }
     }
 
-private:
+  private:
     // The sign, the digits, the sticky digit, "e-" and 20 digits at most.
     std::array<char, kept_digits + 24> chars_{};
     std::size_t size_ = 0;
@@ -66,7 +66,7 @@ private:
 // The unread bytes as a number reads them: once the input has ended for
 // this read, it is not asked again until the read is over.
 class Cursor {
-public:
+  public:
     explicit Cursor(Input& in) : in_(in) {}
     int peek()
     {
@@ -85,7 +85,7 @@ public:
     }
     bool ended() const { return ended_; }
 
-private:
+  private:
     Input& in_;
     bool ended_ = false;
 };
@@ -196,9 +196,8 @@ bool fill(Input& in)
         if (got == Fill::end) {
             in.word_open = false;
             got = in.source(in.buf);
-        } else if (got == Fill::gone ||
-                   std::string_view(in.buf).substr(before).find_first_of(" \t\n\v\f\r") !=
-                       std::string_view::npos) {
+        } else if (got == Fill::gone || std::string_view(in.buf).substr(before).find_first_of(
+                                            " \t\n\v\f\r") != std::string_view::npos) {
             in.word_open = false;
         }
     }
