@@ -19,6 +19,9 @@ struct Input {
     bool ended = false;
     std::string buf;
     std::size_t pos = 0; // first unread byte of buf
+    // A number was read from the start of a word that goes on past it, and
+    // the word's end, white space or the end of a read, has not come yet.
+    bool word_open = false;
 };
 
 // Reads more bytes into the buffer. False when nothing came.
@@ -36,12 +39,14 @@ bool has_unread(const Input& in);
 enum class Read {
     stored, // a number was read and stored
     none,   // no number begins here, or one beyond the double range; nothing
-            // is taken or stored
+            // is stored, and the word is taken up to the white space or the
+            // end of the read that ends it
     end,    // input ended before a number began
 };
 
 // Skips white space, line ends included, then reads one number; the byte that
-// ends it and the rest of the line stay unread.
+// ends it and the rest of the line stay unread. An entry of any length is read
+// in bounded memory, with the value its whole text has.
 Read read_number(Input& in, double& v);
 
 // True when the next byte is white space or the input ends.

@@ -105,12 +105,16 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
         {"Num Lock", {true, 0x90, 69, 0, cc::num_lock | cc::enhanced}, {}},
         {"Scroll Lock", {true, 0x91, 70, 0, cc::scroll_lock}, {}},
         {"left Windows key", {true, 0x5b, 91, 0, cc::enhanced}, {}},
+        {"right Windows key", {true, 0x5c, 92, 0, cc::enhanced}, {}},
+        {"an input method's key (VK_PROCESSKEY)", {true, 0xe5, 0, 0, 0}, {}},
         {"first half of a surrogate pair", {true, 0, 0, u'\xd83d', 0}, {}},
         {"nothing at all", {true, 0, 0, 0, 0}, {}},
         // Alt+keypad 1 0 0 types 'd': the digits are no keys, the character
         // comes as Alt is released.
         {"keypad 1 with Alt, Num Lock on", {true, 0x61, 79, 0, cc::left_alt | cc::num_lock}, {}},
         {"keypad 0 with Alt, Num Lock off", {true, 0x2d, 82, 0, cc::left_alt}, {}},
+        {"keypad 9 with Alt, Num Lock on", {true, 0x69, 73, 0, cc::left_alt | cc::num_lock}, {}},
+        {"keypad 5 with Alt, Num Lock off", {true, 0x0c, 76, 0, cc::left_alt}, {}},
         {"Alt released with the code's character", {false, 0x12, 56, u'd', 0}, {'d'}},
         {"Alt released with a code outside ASCII", {false, 0x12, 56, u'\u0105', 0}, {0xc4, 0x85}},
     };

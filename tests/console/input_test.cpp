@@ -1,7 +1,9 @@
 #include "console/input.hpp"
+#include "num/decimal.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,15 +69,15 @@ TEST(ReadNumber, TheCharacterThatEndsANumberStays)
     EXPECT_EQ(v, 7.0);
 }
 
-// A number beyond the double range is refused like text: nothing is taken or
-// stored.
+// A number beyond the double range is refused like text: nothing is stored,
+// its word is taken and the rest of its line stays.
 TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 {
-    ChunkInput p({"1e999 x\n1e-999 1e"});
+    ChunkInput p({"1e999x x\n1e-999 1e"});
     double v = 3;
     EXPECT_EQ(read_number(p.in, v), Read::none);
     EXPECT_EQ(v, 3.0);
-    EXPECT_FALSE(at_separator(p.in));
+    EXPECT_TRUE(at_separator(p.in));
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 0.0);
@@ -110,6 +112,131 @@ TEST(ReadNumber, LongEntriesAreReadWhole)
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 2.5);
     EXPECT_EQ(read_number(p.in, v), Read::none);
+}
+
+// The bytes of `text` in reads of 4,096 bytes, as a file gives them.
+std::vector<std::string> in_reads(const std::string& text)
+{
+    std::vector<std::string> chunks;
+    for (std::size_t at = 0; at < text.size(); at += 4096) {
+        chunks.push_back(text.substr(at, 4096));
+    }
+    return chunks;
+}
+
+// The decimal digits of `digits` times 5^n.
+std::string times_five(std::string digits, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        int carry = 0;
+        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+            const int d = (*it - '0') * 5 + carry;
+            *it = static_cast<char>('0' + d % 10);
+            carry = d / 10;
+        }
+        if (carry > 0) {
+            digits.insert(digits.begin(), static_cast<char>('0' + carry));
+        }
+    }
+    return digits;
+}
+
+std::uint64_t bits(double v)
+{
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// An entry read as it streams keeps only its leading digits and whether any
+// after them is not zero: the same value, bit for bit, as the scan of its
+// whole text, and the same refusals, for entries long and short, on and
+// beside halfway points, however far down the digit that decides them lies.
+TEST(ReadNumber, LongEntriesHaveTheValueOfTheirWholeText)
+{
+    // 1 + 2^-53 + 2^-64, exactly: halfway between two values of the 64-bit
+    // significand, which rounds to 1 + 2^-53 and then to 1; anything above
+    // it rounds to 1 + 2^-53 + 2^-63 and then to 1 + 2^-52.
+    const std::string halfway =
+        "1.0000000000000001110765125711399292640635394491255283355712890625";
+    // 2^-1075 + 2^-1139: halfway in the 64-bit significand, to 2^-1075 and then 0.
+    const std::string tiny = times_five("18446744073709551617", 1139) + std::string(40, '0');
+    const std::string many(3000, '7');
+    const struct {
+        const char* what;
+        std::string text;
+        bool stored;
+        double value; // when stored
+    } cases[] = {
+        {"on a halfway point", halfway + std::string(2000, '0'), true, 1.0},
+        {"above it by a digit far down", halfway + std::string(2000, '0') + "1", true,
+         1.0000000000000002},
+        {"the same digits all in the integer part",
+         "1" + halfway.substr(2) + std::string(2000, '0') + "1e-2065", true, 1.0000000000000002},
+        {"long, just above 2^-1075", tiny + "e-1179", true, 0.0},
+        {"long, just above 2^-1075, and one more digit", tiny + "1e-1180", true,
+         4.9406564584124654e-324},
+        {"a one and 3,000 zeros made up by the exponent", "1" + std::string(3000, '0') + "e-3000",
+         true, 1.0},
+        {"3,000 zeros after the point", "-0." + std::string(3000, '0') + "25e3001", true, -2.5},
+        {"3,000 sevens", "0." + many + "e1", true, 7.7777777777777777},
+        {"3,000 sevens and a point in the middle",
+         many.substr(0, 1500) + "." + many.substr(1500) + "e-1499", true, 7.7777777777777777},
+        {"3,000 sevens, beyond the range", many + "e-2690", false, 0},
+        {"3,000 sevens, far below it", many + "e-3400", true, 0.0},
+        {"a written exponent with 3,000 zeros before its digits",
+         "2e" + std::string(3000, '0') + "3", true, 2000.0},
+        {"a huge exponent made up by the digits",
+         "0." + std::string(3000, '0') + "1e99999999999999999999", false, 0},
+        {"a huge negative exponent, digits after it",
+         "1" + std::string(3000, '0') + "e-99999999999999999999", true, 0.0},
+        {"zero with a huge exponent", "0." + std::string(3000, '0') + "e99999999999999999999", true,
+         0.0},
+        {"3,000 digits and an e without its digits", many + "e+", false, 0},
+    };
+    for (const auto& c : cases) {
+        double whole = -1;
+        const decimal d = scan_decimal(c.text);
+        const bool taken = d.length == c.text.size() && decimal_to_double(d, whole);
+        ASSERT_EQ(taken, c.stored) << c.what;
+        ChunkInput p(in_reads(c.text + " 5\n"));
+        double v = -1;
+        ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::none) << c.what;
+        EXPECT_TRUE(at_separator(p.in)) << c.what;
+        if (c.stored) {
+            EXPECT_EQ(bits(v), bits(whole)) << c.what;
+            EXPECT_EQ(bits(v), bits(c.value)) << c.what << ": " << v;
+        }
+        EXPECT_EQ(rest(p.in), " 5\n") << c.what;
+    }
+}
+
+// The word that a number begins ends at white space or at the end of a read,
+// as when the word was held whole: here the word 12x ends with the first
+// read, and the line dropped after it is the one that comes next.
+TEST(ReadNumber, TheEndOfAReadEndsTheWordOfANumber)
+{
+    int reads = 0;
+    Input in;
+    in.source = [&reads](std::string& into) {
+        const char* const data[] = {"12x", nullptr, "5\n", "7\n"};
+        const int at = reads++;
+        if (at >= 4) {
+            return Fill::gone;
+        }
+        if (data[at] == nullptr) {
+            return Fill::end;
+        }
+        into.append(data[at]);
+        return Fill::data;
+    };
+    double v = 0;
+    EXPECT_EQ(read_number(in, v), Read::stored);
+    EXPECT_EQ(v, 12.0);
+    EXPECT_FALSE(at_separator(in));
+    drop_line(in);
+    EXPECT_EQ(read_number(in, v), Read::stored);
+    EXPECT_EQ(v, 7.0);
 }
 
 // An end for one read only (Ctrl-D at a terminal) lets the next read wait

@@ -59,6 +59,9 @@ TEST(KeyDecoder, SequencesOfKeysWithoutACharacter)
         {"\x1bOs", 3, 0, 0},
         {"\x1b[99~", 5, 0, 0},
         {"\x1b[?1;2c", 7, 0, 0},
+        // Any byte from 0x40 to 0x7e ends a sequence, the lowest and the highest too.
+        {"\x1b[@d", 3, 0, 0},
+        {"\x1b[1~d", 4, 0, 71},
         // Alt with a key.
         {"\033d", 2, 0, 32},
         {"\x1bk", 2, 0, 37},

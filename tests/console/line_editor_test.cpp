@@ -48,6 +48,7 @@ TEST(LineEditor, EditsAsTheTerminalsLineMode)
          "7", "12 34\b \b\b \b\b \b\b \b\b \b7\n", Edit::line},
         {"word erase takes the last word and the blanks after it", "12 34  \x17\n", "12 ",
          "12 34  \b \b\b \b\b \b\b \b\n", Edit::line},
+        {"a tab separates words too", "12\t34\x17\n", "12\t", "12 34\b \b\b \b\n", Edit::line},
         {"a character outside ASCII is erased whole", "4\xc4\x85\x7f\n", "4", "4\xc4\x85\b \b\n",
          Edit::line},
         {"other control characters are ignored",

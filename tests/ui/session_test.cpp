@@ -67,6 +67,23 @@ const std::string bandpass_500_4000_8 = bandpass_drawing + line("L1", "0.545674"
                                         line("C2", "7.57881", "uF") + line("L3", "0.181891", "mH") +
                                         line("C3", "69.6303", "uF") + footer;
 
+// The decimal digits of `digits` times 5^n.
+std::string times_five(std::string digits, int n)
+{
+    for (int k = 0; k < n; ++k) {
+        int carry = 0;
+        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+            const int d = (*it - '0') * 5 + carry;
+            *it = static_cast<char>('0' + d % 10);
+            carry = d / 10;
+        }
+        if (carry > 0) {
+            digits.insert(digits.begin(), static_cast<char>('0' + carry));
+        }
+    }
+    return digits;
+}
+
 std::string times(const std::string& s, int n)
 {
     std::string all;
@@ -248,6 +265,10 @@ TEST(Session, EntriesThatAreNotNumbers)
              header + "fg[Hz] = " + menu},
         {"then the input ends", "dabc",
          menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
+        // The line a refused entry drops ends at its line feed: lone CRs do
+        // not end it, so 1000 and 8 go with it, and the input ends at the prompt.
+        {"lone CRs in the dropped line", "d1,5\r1000\r8\r0\n",
+         menu + header + "fg[Hz] = " + not_a_number + "fg[Hz] = " + menu},
     };
     for (const Case& c : cases) {
         check(c);
@@ -306,6 +327,22 @@ TEST(Session, DigitsThatRestOnTheArithmetic)
         {"L2 = 10.0000059 mH shows as 10", "d1000 125.66378 0",
          menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass("30", "1.68869", "10") + header +
              "fg[Hz] = " + menu},
+        // The last digit of the low-pass L2, r / (4 pi f), and of the
+        // high-pass L, (3 r) / (8 pi f), depends on those groupings.
+        {"L2 of the low-pass keeps its grouping", "d565 62.961623153696962 0",
+         menu + header + "fg[Hz] = Robc[ohm] = \n" + lowpass("26.6035", "5.96533", "8.86784") +
+             header + "fg[Hz] = " + menu},
+        {"L of the high-pass keeps its grouping", "g120 3.296706905905197 0",
+         menu + header + "fd[Hz] = Robc[ohm] = \n" + highpass_drawing +
+             line("C1", "268.205", "uF") + line("L", "3.27929", "mH") +
+             line("C2", "804.616", "uF") + footer + header + "fd[Hz] = " + menu},
+        // (2^64 + 1) 5^1139 10^40 / 10^1179 = 2^-1075 + 2^-1139: in the 64-bit
+        // significand a halfway point, which rounds to 2^-1075, halfway between
+        // 0 and the smallest double, and so to 0, which leaves the dialog. The
+        // 40 zeros are digits of the integer part, not below its last digit.
+        {"856 digits on a halfway point just above 2^-1075 are 0",
+         "d" + times_five("18446744073709551617", 1139) + std::string(40, '0') + "e-1179 8 0",
+         menu + header + "fg[Hz] = " + times(menu, 5)},
     };
     for (const Case& c : cases) {
         check(c);
