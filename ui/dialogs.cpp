@@ -146,10 +146,10 @@ constexpr Entry fg{"fg[Hz] = ", "Musi byc: fg>0"};
 constexpr Entry fd{"fd[Hz] = ", "Musi byc: fd>0"};
 constexpr Entry robc{"Robc[ohm] = ", "Musi byc: Robc>0"};
 
-// The sections. A new one is a block like these and its place in the menu
-// below; its element function goes into calc/elements.hpp.
+// The sections, each described once. A new one is a block like these and its
+// place in the menu below; its element function goes into calc/elements.hpp.
 
-// filtr_dp: the low-pass dialog, series L1, shunt C, series L2.
+// Low-pass: series L1, shunt C, series L2.
 constexpr Drawing lowpass_drawing = {
     "                                            -L1- -L2-",
     "                                                |    |",
@@ -160,6 +160,7 @@ constexpr std::array lowpass_entries{fg, robc};
 constexpr std::array lowpass_elements{Element{"          L1 = ", millihenry},
                                       Element{"           C = ", microfarad},
                                       Element{"          L2 = ", millihenry}};
+// filtr_dp, the low-pass dialog: fg and Robc into fdp.
 constexpr Dialog filtr_dp{
     'd',
     "d - dolnoprzepustowego",
@@ -169,7 +170,7 @@ constexpr Dialog filtr_dp{
     [](const Values& in, Values& out) { fdp(in[0], in[1], out[0], out[1], out[2]); },
     lowpass_elements};
 
-// filtr_gp: the high-pass dialog, series C1, shunt L, series C2.
+// High-pass: series C1, shunt L, series C2.
 constexpr Drawing highpass_drawing = {
     "                                            -C1- -C2-",
     "                                                |    |",
@@ -180,6 +181,7 @@ constexpr std::array highpass_entries{fd, robc};
 constexpr std::array highpass_elements{Element{"          C1 = ", microfarad},
                                        Element{"           L = ", millihenry},
                                        Element{"          C2 = ", microfarad}};
+// filtr_gp, the high-pass dialog: fd and Robc into fgp.
 constexpr Dialog filtr_gp{
     'g',
     "g - gornoprzepustowego",
@@ -189,10 +191,9 @@ constexpr Dialog filtr_gp{
     [](const Values& in, Values& out) { fgp(in[0], in[1], out[0], out[1], out[2]); },
     highpass_elements};
 
-// filtr_sp: the band-pass dialog, series L1 with C1, shunt L2 parallel to C2,
-// series L3 with C3. A negative fg fails the comparison with fd, which is
-// above 0. No blank line after the entries: the drawing follows the last one
-// directly.
+// Band-pass: series L1 with C1, shunt L2 parallel to C2, series L3 with C3. A
+// negative fg fails the comparison with fd, which is above 0. No blank line
+// after the entries: the drawing follows the last one directly.
 constexpr Drawing bandpass_drawing = {
     "                                            -L1--C1------L3--C3-",
     "                                                    |  |        |",
@@ -204,6 +205,7 @@ constexpr std::array bandpass_elements{
     Element{"          L1 = ", millihenry}, Element{"          C1 = ", microfarad},
     Element{"          L2 = ", millihenry}, Element{"          C2 = ", microfarad},
     Element{"          L3 = ", millihenry}, Element{"          C3 = ", microfarad}};
+// filtr_sp, the band-pass dialog: fd, fg above fd, and Robc into fsp.
 constexpr Dialog filtr_sp{'s',
                           "s - srodkowoprzepustowego",
                           bandpass_entries,
