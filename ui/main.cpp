@@ -10,10 +10,13 @@
 
 namespace {
 
+constexpr std::string_view credit =
+    "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej";
+
 // The menu above the sections' lines; the line of 'k' comes after them.
 constexpr std::string_view menu_head[] = {
     "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.",
-    "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej",
+    credit,
     "",
     "",
     "Uzyte symbole:",

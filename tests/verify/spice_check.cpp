@@ -82,31 +82,34 @@ struct Check {
     double tolerance;
 };
 
-// The ladder as a netlist from the node "in" on, the printed values in
-// place; `node` ends as the node of the load.
-std::string netlist(const Section& section, const std::vector<double>& values, std::string& node)
+// Writes the ladder from the node "in" on, the printed values in place, and
+// gives the node of the load.
+std::string write_ladder(std::ostream& net, const Section& section,
+                         const std::vector<double>& values)
 {
-    std::string lines;
-    node = "in";
+    std::string node = "in";
     int nodes = 0;
     int inductors = 0;
     int capacitors = 0;
     std::size_t next = 0;
     for (const Branch& branch : section.ladder) {
         for (const Element& element : branch.elements) {
-            const bool is_l = element.part == Part::inductor;
-            lines += is_l ? "L" + std::to_string(++inductors) : "C" + std::to_string(++capacitors);
+            if (element.part == Part::inductor) {
+                net << 'L' << ++inductors;
+            } else {
+                net << 'C' << ++capacitors;
+            }
             if (branch.arm == Arm::series) {
                 const std::string to = "n" + std::to_string(++nodes);
-                lines += " " + node + " " + to;
+                net << ' ' << node << ' ' << to;
                 node = to;
             } else {
-                lines += " " + node + " 0";
+                net << ' ' << node << " 0";
             }
-            lines += " " + format(values[next++]) + "\n";
+            net << ' ' << format(values[next++]) << '\n';
         }
     }
-    return lines;
+    return node;
 }
 
 bool verify(const Design& d, const std::string& dir)
@@ -135,13 +138,12 @@ bool verify(const Design& d, const std::string& dir)
         std::printf("FAIL %s: no report\n", what.c_str());
         return false;
     }
-    std::string out;
-    const std::string ladder = netlist(s, values, out);
     const std::string netlist_path = dir + "/design.cir";
     {
         std::ofstream net(netlist_path);
-        net << "* " << what << "\nV1 in 0 DC 0 AC 1\n"
-            << ladder << "R1 " << out << " 0 " << format(d.r) << "\n.control\nset numdgt=9\n";
+        net << "* " << what << "\nV1 in 0 DC 0 AC 1\n";
+        const std::string out = write_ladder(net, s, values);
+        net << "R1 " << out << " 0 " << format(d.r) << "\n.control\nset numdgt=9\n";
         for (const Check& c : checks) {
             net << "ac lin 1 " << format(c.f) << " " << format(c.f) << "\nprint vdb(" << out
                 << ")\n";
