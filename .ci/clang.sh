@@ -1,4 +1,4 @@
 source .ci/lib.sh
-CXX=clang++ cmake -S . -B build-clang -DZW_WARNINGS_AS_ERRORS=ON
+cmake --preset clang -DZW_WARNINGS_AS_ERRORS=ON
 cmake --build build-clang -j "$ZW_JOBS"
 ctest --test-dir build-clang --output-on-failure --no-tests=error -j "$ZW_JOBS"

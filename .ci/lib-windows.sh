@@ -1,24 +1,23 @@
 # shellcheck shell=bash
 # One Windows build, checked as a Windows user gets it:
-#   windows_step NAME TRIPLET TOOLCHAIN
-# NAME is the ZIP's suffix and the build folder's (build-NAME), TRIPLET the
-# MinGW-w64 target (x86_64-w64-mingw32, i686-w64-mingw32), TOOLCHAIN the file
-# under cmake/. It cross-builds with warnings as errors, checks that the
-# program needs no run-time DLL, runs the unit tests under wine (CTest's
+#   windows_step NAME TRIPLET
+# NAME is the ZIP's suffix, the configure preset's (CMakePresets.json) and the
+# build folder's (build-NAME), TRIPLET the MinGW-w64 target
+# (x86_64-w64-mingw32, i686-w64-mingw32). It cross-builds with warnings as
+# errors, checks that the program needs no run-time DLL, runs the unit tests under wine (CTest's
 # emulator) and the end-to-end tests of a Linux build of the test programs on
 # zwrotnica.exe under wine, then unpacks the ZIP and compares its program's
 # screens with the Linux build's: a scripted session with a fault line for
 # line, and the 50,000 close band-pass designs, every line ended in CR LF.
 windows_step() {
-  local name=$1 triplet=$2 toolchain=$3
+  local name=$1 triplet=$2
   local build=build-$name
   native_build
   wine_prefix "$name"
   local out
   out=$(ci_tmpdir "$name")
 
-  cmake -S . -B "$build" --toolchain "cmake/$toolchain" -DZW_WARNINGS_AS_ERRORS=ON \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  cmake --preset "$name" -DZW_WARNINGS_AS_ERRORS=ON
   cmake --build "$build" -j "$ZW_JOBS"
   # Linked statically: only system DLLs.
   local dlls
@@ -38,8 +37,7 @@ windows_step() {
   cmake --build "$build-e2e" -j "$ZW_JOBS" --target ui_session_test ui_io_failure_test \
     ui_stream_fuzz_test ui_wine_console_test spice_check
   ZW_TEST_WRAPPER=wine ZW_STREAMS="${ZW_WINE_STREAMS:-300}" ctest --test-dir "$build-e2e" \
-    --output-on-failure --no-tests=error -j "$ZW_JOBS" \
-    -R '^(Session|SessionFault|OutputFailure|InputFailure|Shard/StreamFuzz|WineConsoleTest|SpiceSimulation)\.'
+    --output-on-failure --no-tests=error -j "$ZW_JOBS" -L e2e
 
   # The ZIP, unpacked.
   rm -f "$build"/zwrotnica-*.zip

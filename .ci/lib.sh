@@ -18,7 +18,7 @@ ci_tmpdir() {
 # missing, so that a step that needs it runs on its own too.
 native_build() {
   if [ ! -x build/zwrotnica ]; then
-    cmake -S . -B build -DZW_WARNINGS_AS_ERRORS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    cmake --preset default -DZW_WARNINGS_AS_ERRORS=ON
     cmake --build build -j "$ZW_JOBS"
   fi
 }
@@ -53,6 +53,19 @@ close_bandpass_same() {
   sed -i 's/\r$//' "$dir/other"
   cmp "$dir/native" "$dir/other"
   echo "close band-pass designs: $(grep -c '^ *L1 = ' "$dir/native") alike"
+}
+
+# The comparisons with the x87 (label x87) in the build folder BUILD, with
+# EXTENDED random cases of each operation of the extended format and DECIMAL
+# entries of the number reader: each must run, none be skipped.
+#   x87_comparisons BUILD EXTENDED DECIMAL
+x87_comparisons() {
+  local out
+  out=$(ci_tmpdir "x87-$1")
+  ZW_EXTENDED_CASES=$2 ZW_DECIMAL_CASES=$3 \
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$ZW_JOBS" -L x87 |
+    tee "$out/x87.txt"
+  ! grep -q 'Skipped' "$out/x87.txt" || { echo "an x87 comparison was skipped in $1"; return 1; }
 }
 
 # Lintian says nothing about the Debian package DEB at any level up to info

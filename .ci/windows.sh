@@ -2,7 +2,7 @@
 # files, and the checks of lib-windows.sh (tests under wine, the ZIP).
 source .ci/lib.sh
 source .ci/lib-windows.sh
-windows_step win64 x86_64-w64-mingw32 mingw-w64-x86_64.cmake
+windows_step win64 x86_64-w64-mingw32
 
 # The Windows files against the Windows headers: clang with the MinGW target
 # and MinGW's C++ library headers (GCC's own intrinsics headers left out).

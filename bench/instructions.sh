@@ -34,7 +34,7 @@ configure_build() {
   local source=$1 dir=$2
   shift 2
   cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF "$@" >/dev/null
-  cmake --build "$dir" -j8 --target zwrotnica >/dev/null
+  cmake --build "$dir" -j "${ZW_JOBS:-8}" --target zwrotnica >/dev/null
 }
 
 mkdir -p "$build/reference-src"

@@ -26,7 +26,7 @@ for tool in hyperfine /usr/bin/time cmake; do
 done
 
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZW_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 --target zwrotnica bench_floor >/dev/null
+cmake --build "$build" -j "${ZW_JOBS:-8}" --target zwrotnica bench_floor >/dev/null
 prog=$build/zwrotnica
 floor=$build/bench/bench_floor
 

@@ -9,9 +9,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# The Debian package's architecture; dpkg-shlibdeps finds the armhf libc
-# through multiarch (libc6:armhf).
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
 find_program(ZW_QEMU qemu-arm)
 # The run-time libraries: Debian's multiarch packages where the libc is
 # installed (then the C++ library is needed too), else the cross compiler's

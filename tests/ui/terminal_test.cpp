@@ -445,27 +445,4 @@ TEST(TerminalFault, AnArithmeticFaultGivesTheTerminalBack)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
-// Stopped from a job-control shell while the menu waits for a key: line mode
-// while stopped, and the key read works again, without echo, after SIGCONT.
-TEST(Terminal, StopAndContinueAtTheMenu)
-{
-    PtyOptions options;
-    options.job_control = true;
-    PtySession pty(options);
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
-    pty.signal(SIGTSTP);
-    ASSERT_TRUE(pty.wait_stopped());
-    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.signal(SIGCONT);
-    ASSERT_TRUE(pty.wait_mode(true));
-    const std::size_t before = pty.output().size();
-    pty.send("x");
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
-    EXPECT_EQ(pty.output().substr(before, clear.size()), clear);
-    pty.send("k");
-    const int status = pty.finish();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
-}
-
 } // namespace

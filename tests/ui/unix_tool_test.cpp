@@ -27,7 +27,7 @@ struct Key {
 };
 
 // At the menu the key is read in raw mode: no end of input and no signal.
-TEST(Terminal, ControlKeysAtTheMenuOnlyRedrawIt)
+TEST(UnixToolTerminal, ControlKeysAtTheMenuOnlyRedrawIt)
 {
     const Key keys[] = {
         {"Ctrl-D", "\x04"}, {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}, {"Ctrl-Z", "\x1a"}};
@@ -51,7 +51,7 @@ TEST(Terminal, ControlKeysAtTheMenuOnlyRedrawIt)
 }
 
 // At a prompt the terminal's line mode turns the keys into signals.
-TEST(Terminal, SignalKeysAtAPromptEndTheProgram)
+TEST(UnixToolTerminal, SignalKeysAtAPromptEndTheProgram)
 {
     const struct {
         Key key;
@@ -67,38 +67,6 @@ TEST(Terminal, SignalKeysAtAPromptEndTheProgram)
             << c.key.name << ": " << status;
         EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << c.key.name;
     }
-}
-
-// Ctrl-Z at a prompt stops the program; continued, it takes the entry up again.
-TEST(Terminal, CtrlZAtAPromptStopAndContinue)
-{
-    PtyOptions options;
-    options.job_control = true;
-    PtySession pty(options);
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
-    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
-    pty.send("12");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12"));
-    pty.send("\x1a");
-    ASSERT_TRUE(pty.wait_stopped());
-    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.signal(SIGCONT);
-    // Continued, the program shows the prompt line again with what was typed
-    // so far, and the line goes on from there.
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2));
-    EXPECT_TRUE(pty.wait_mode(false));
-    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.send("00 8\n");
-    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
-    EXPECT_NE(pty.output().find("fg[Hz] = 12fg[Hz] = 1200 8\r\n"), std::string::npos)
-        << testing::PrintToString(pty.output());
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
-    // 0 leaves the dialog, and the line end after it redraws the menu once more.
-    pty.send("0\n");
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
-    pty.send("k");
-    const int status = pty.finish();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // Sets TERM for the programs started while it lives (nullptr: unset).
@@ -128,7 +96,7 @@ class TermVariable {
 };
 
 // Menu, low-pass dialog, menu twice: four cleared screens, or none at all.
-TEST(Terminal, NoScreenCodesOnADumbTerminal)
+TEST(UnixToolTerminal, NoScreenCodesOnADumbTerminal)
 {
     const struct {
         const char* term;
@@ -176,7 +144,7 @@ void expect_quiet_sigpipe(const Outcome& ended, const std::string& what)
 
 // With the keys on a terminal the program has set the terminal up, and its
 // signal handler must give it back and still end by the signal.
-TEST(OutputFailure, APipeWithoutReaderEndsTheProgramQuietlyBySigpipe)
+TEST(UnixToolOutputFailure, APipeWithoutReaderEndsTheProgramQuietlyBySigpipe)
 {
     for (const bool keys_on_terminal : {false, true}) {
         const std::string what = keys_on_terminal ? "keys from a terminal" : "keys from a pipe";
@@ -204,7 +172,7 @@ TEST(OutputFailure, APipeWithoutReaderEndsTheProgramQuietlyBySigpipe)
 
 // zwrotnica < keys | head -n 3: head takes the first three lines of the menu
 // and goes; the program, with far more to write, is ended by SIGPIPE.
-TEST(OutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
+TEST(UnixToolOutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
 {
     int to_head[2];
     int from_head[2];
@@ -245,7 +213,7 @@ TEST(OutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
 // Started with SIGPIPE ignored (as some launchers do), the program keeps it so,
 // like the other signals: the closed pipe is then a write error as any other,
 // with the message and status 1.
-TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
+TEST(UnixToolOutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
 {
     const int out = pipe_without_reader();
     ASSERT_GE(out, 0);
@@ -258,7 +226,7 @@ TEST(OutputFailure, APipeWithoutReaderIsAWriteErrorWithSigpipeIgnored)
 // A driver on pipes that answers each prompt only once it has read it (as a
 // program in the middle of a script would) sees every prompt: output into a
 // pipe is collected, but written before the program waits for input.
-TEST(Session, ADriverThatWaitsForEachPromptSeesIt)
+TEST(UnixToolSession, ADriverThatWaitsForEachPromptSeesIt)
 {
     PtyOptions options;
     options.input_on_terminal = false;

@@ -1,0 +1,70 @@
+// The program stopped by a job-control shell and continued: the terminal is
+// given back while it is stopped, and the key read or the entry goes on after.
+
+#include "pty_session.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+namespace {
+
+// Stopped from a job-control shell while the menu waits for a key: line mode
+// while stopped, and the key read works again, without echo, after SIGCONT.
+TEST(JobControl, StopAndContinueAtTheMenu)
+{
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    pty.signal(SIGTSTP);
+    ASSERT_TRUE(pty.wait_stopped());
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+    pty.signal(SIGCONT);
+    ASSERT_TRUE(pty.wait_mode(true));
+    const std::size_t before = pty.output().size();
+    pty.send("x");
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
+    EXPECT_EQ(pty.output().substr(before, clear.size()), clear);
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+// Ctrl-Z at a prompt stops the program; continued, it takes the entry up again.
+TEST(JobControl, CtrlZAtAPromptStopAndContinue)
+{
+    PtyOptions options;
+    options.job_control = true;
+    PtySession pty(options);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
+    pty.send("12");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12"));
+    pty.send("\x1a");
+    ASSERT_TRUE(pty.wait_stopped());
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+    pty.signal(SIGCONT);
+    // Continued, the program shows the prompt line again with what was typed
+    // so far, and the line goes on from there.
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2));
+    EXPECT_TRUE(pty.wait_mode(false));
+    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
+    pty.send("00 8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
+    EXPECT_NE(pty.output().find("fg[Hz] = 12fg[Hz] = 1200 8\r\n"), std::string::npos)
+        << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
+    // 0 leaves the dialog, and the line end after it redraws the menu once more.
+    pty.send("0\n");
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+} // namespace
