@@ -73,7 +73,8 @@ windows_step() {
     grep -o -E '[[:alnum:]_.-]+\.(txt|exe|md|zip|png|html|js|dll|cmd|bat|ps1|gz|deb)\b' | sort -u)
   made=$(tr -d '\r' < <(cat "$packaged"/{README,zwrotnica}.txt) |
     sed -n 's/^    C:\\zwrotnica>.*> *\([[:alnum:]_.-]*\).*$/\1/p' | sort -u)
-  missing=$(comm -23 <(printf '%s\n' "$named") <( (cd "$packaged" && ls) | cat - <(printf '%s\n' "$made") | sort -u))
+  missing=$(comm -23 <(printf '%s\n' "$named") \
+    <( (cd "$packaged" && ls) | cat - <(printf '%s\n' "$made") | sort -u))
   [ -z "$missing" ] || { echo "the ZIP's texts name files it does not hold: $missing"; return 1; }
   # Their cmd examples, run as written in a copy of the folder.
   tests/tools/cmd_examples.sh "$packaged" README.txt zwrotnica.txt

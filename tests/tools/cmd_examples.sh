@@ -28,7 +28,8 @@ for text in "$@"; do
   cp -r "$folder" "$work/run"
   # The batch file (each command after a marker line of its own) and the
   # expected output (each command's lines after the same marker).
-  tr -d '\r' < "$folder/$text" | awk -v batch="$work/run/examples.cmd" -v expected="$work/expected" '
+  tr -d '\r' < "$folder/$text" |
+    awk -v batch="$work/run/examples.cmd" -v expected="$work/expected" '
     BEGIN { printf "@echo off\r\n" > batch; printf "" > expected }
     /^    C:\\zwrotnica>/ {
       n++
