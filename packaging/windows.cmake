@@ -7,7 +7,11 @@
 set(zw_win_dir ${PROJECT_BINARY_DIR}/packaging/windows)
 # GCC's run-time libraries are linked in (-static): their licence's exception
 # goes into the notices.
+# configure_file gives CR LF to the lines of the file only, not to those of a
+# value it puts in.
 file(READ ${PROJECT_SOURCE_DIR}/packaging/gcc-runtime-library-exception.txt GCC_EXCEPTION)
+string(STRIP "${GCC_EXCEPTION}" GCC_EXCEPTION)
+string(REPLACE "\n" "\r\n" GCC_EXCEPTION "${GCC_EXCEPTION}")
 set(zw_win_text "")
 foreach(name README.txt zwrotnica.txt THIRD-PARTY-NOTICES.txt)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/${name} ${zw_win_dir}/${name}
