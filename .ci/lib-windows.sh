@@ -6,9 +6,10 @@
 # (x86_64-w64-mingw32, i686-w64-mingw32). It cross-builds with warnings as
 # errors, checks that the program needs no run-time DLL, runs the unit tests under wine (CTest's
 # emulator) and the end-to-end tests of a Linux build of the test programs on
-# zwrotnica.exe under wine, then unpacks the ZIP and compares its program's
-# screens with the Linux build's: a scripted session with a fault line for
-# line, and the 50,000 close band-pass designs, every line ended in CR LF.
+# zwrotnica.exe under wine, then unpacks the ZIP, checks its texts for Windows
+# users and runs their cmd examples, and compares its program's screens with
+# the Linux build's: a scripted session with a fault line for line, and the
+# 50,000 close band-pass designs, every line ended in CR LF.
 windows_step() {
   local name=$1 triplet=$2
   local build=build-$name
@@ -50,20 +51,31 @@ windows_step() {
   (cd "$out/zip" && cmake -E tar xf "$OLDPWD/$zip" && find . -type f | sort)
   local packaged f
   packaged=$(echo "$out"/zip/zwrotnica-*-"$name")
-  for f in zwrotnica.exe README.md LICENSE zwrotnica.txt; do
+  for f in zwrotnica.exe README.txt zwrotnica.txt LICENSE THIRD-PARTY-NOTICES.txt; do
     test -f "$packaged/$f" || { echo "not in the ZIP: $f"; return 1; }
   done
-  grep -q 'zwrotnica - design third-order Butterworth' "$packaged/zwrotnica.txt"
-  # Every text file with Windows line ends; no link into the source tree that
-  # does not say it is there.
-  for f in README.md LICENSE zwrotnica.txt; do
+  # Every text file with Windows line ends.
+  for f in README.txt zwrotnica.txt LICENSE THIRD-PARTY-NOTICES.txt; do
     if grep -q -v $'\r$' "$packaged/$f"; then
       echo "$f in the ZIP: lines without CR LF"; return 1
     fi
   done
-  if grep -n -E '\]\((docs|packaging|tests|bench)/' "$packaged/README.md"; then
-    echo "README.md in the ZIP: a link to a file the ZIP does not hold"; return 1
+  # The texts for Windows users: nothing of a Unix system, and no file that
+  # is neither in the ZIP nor made by one of their own examples.
+  if grep -n -w -E 'stty|SIGPIPE|TERM|apt-get' "$packaged"/{README,zwrotnica}.txt ||
+    grep -n -E '(^|[^[:alnum:]_])\./build([^[:alnum:]_]|$)' "$packaged"/{README,zwrotnica}.txt; then
+    echo "the ZIP's README.txt or zwrotnica.txt: words of a Unix system"; return 1
   fi
+  local named made missing
+  named=$(tr -d '\r' < <(cat "$packaged"/{README,zwrotnica}.txt) |
+    grep -o -E '[[:alnum:]_.-]+\.(txt|exe|md|zip|png|html|js|dll|cmd|bat|ps1|gz|deb)\b' | sort -u)
+  made=$(tr -d '\r' < <(cat "$packaged"/{README,zwrotnica}.txt) |
+    sed -n 's/^    C:\\zwrotnica>.*> *\([[:alnum:]_.-]*\).*$/\1/p' | sort -u)
+  missing=$(comm -23 <(printf '%s\n' "$named") \
+    <( (cd "$packaged" && ls) | cat - <(printf '%s\n' "$made") | sort -u))
+  [ -z "$missing" ] || { echo "the ZIP's texts name files it does not hold: $missing"; return 1; }
+  # Their cmd examples, run as written in a copy of the folder.
+  tests/tools/cmd_examples.sh "$packaged" README.txt zwrotnica.txt
 
   # Its program on a scripted session ending in a fault: the Linux build's
   # screens and error output line for line, every line ended in CR LF.

@@ -65,15 +65,50 @@ else()
 endif()
 
 # The Debian copyright file, in the machine-readable format, made from LICENSE
-# so that the two cannot differ.
+# so that the two cannot differ, with the notices of what the program has
+# linked into it from the toolchain: the parts it uses of GCC's libstdc++ and
+# libgcc, and the GNU C Library's start-up files. (The link map beside the
+# program, zwrotnica.map, lists what went in; packaging/release.sh checks each
+# package against it.)
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE zw_license)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" zw_notice "${zw_license}")
 set(zw_holder "${CMAKE_MATCH_1}")
 string(FIND "${zw_license}" "Permission is hereby granted" zw_terms_at)
 string(SUBSTRING "${zw_license}" ${zw_terms_at} -1 zw_terms)
-string(STRIP "${zw_terms}" zw_terms)
-string(REPLACE "\n\n" "\n.\n" zw_terms "${zw_terms}")
-string(REPLACE "\n" "\n " zw_terms "${zw_terms}")
+# A license text as the copyright file holds it: each line indented by one
+# space, an empty line as " .".
+function(zw_copyright_text text out)
+  string(STRIP "${text}" text)
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text "${text}")
+  set(${out} " ${text}" PARENT_SCOPE)
+endfunction()
+zw_copyright_text("${zw_terms}" zw_terms)
+file(READ ${PROJECT_SOURCE_DIR}/packaging/gcc-runtime-library-exception.txt zw_gcc_exception)
+zw_copyright_text("GCC's run-time libraries are free software: you can redistribute them
+and/or modify them under the terms of the GNU General Public License as
+published by the Free Software Foundation, either version 3 of the License,
+or (at your option) any later version, with the GCC Runtime Library
+Exception, version 3.1, which follows.
+
+On Debian systems, the complete text of the GNU General Public License
+version 3 can be found in /usr/share/common-licenses/GPL-3.
+
+${zw_gcc_exception}" zw_gcc_terms)
+set(zw_linked_in "")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set(zw_linked_in "
+Files: usr/bin/zwrotnica
+Copyright: ${zw_holder}
+ Free Software Foundation, Inc.
+License: Expat and GPL-3+ with GCC-Runtime-3.1 exception and LGPL-2.1+ with glibc-link exception
+Comment: The program has linked into it the parts it uses of GCC's C++
+ library (libstdc++) and of its run-time support library (libgcc), and of
+ the GNU C Library (glibc) its start-up files (Scrt1.o or crt1.o, crti.o,
+ crtn.o) and what it links statically (libc_nonshared.a); the rest of the C
+ library is the shared libc6.
+")
+endif()
 file(WRITE ${zw_pkg_dir}/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
@@ -81,10 +116,35 @@ Upstream-Name: ${PROJECT_NAME}
 Files: *
 Copyright: ${zw_holder}
 License: Expat
- ${zw_terms}
+${zw_linked_in}
+License: Expat
+${zw_terms}
+
+License: GPL-3+ with GCC-Runtime-3.1 exception
+${zw_gcc_terms}
+
+License: LGPL-2.1+ with glibc-link exception
+ The GNU C Library is free software; you can redistribute it and/or modify it
+ under the terms of the GNU Lesser General Public License as published by the
+ Free Software Foundation; either version 2.1 of the License, or (at your
+ option) any later version.
+ .
+ On Debian systems, the complete text of the GNU Lesser General Public
+ License version 2.1 can be found in /usr/share/common-licenses/LGPL-2.1.
+ .
+ In addition to the permissions in the GNU Lesser General Public License,
+ the Free Software Foundation gives you unlimited permission to link the
+ compiled version of this file with other programs, and to distribute those
+ programs without any restriction coming from the use of this file. (The GNU
+ Lesser General Public License restrictions do apply in other respects; for
+ example, they cover modification of the file, and distribution when not
+ linked into another program.)
 ")
 install(FILES ${zw_pkg_dir}/copyright DESTINATION share/doc/${PROJECT_NAME}
   COMPONENT debian EXCLUDE_FROM_ALL)
+
+# The link map beside the program: what went into it, archive member by member.
+target_link_options(zwrotnica PRIVATE "LINKER:-Map=${PROJECT_BINARY_DIR}/zwrotnica.map")
 
 # With the C++ runtime linked in, no libc call of the program is fortified
 # (see the file), which lintian reports.

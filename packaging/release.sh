@@ -7,20 +7,160 @@
 # Each artifact is one line of the table below: the build folder (under
 # build-release/), the toolchain file (of cmake/, or an absolute path; - for
 # the native build), the command that makes the artifact in that folder once
-# it is built, and the artifact's file name (a pattern). The version comes
-# from project(VERSION) in CMakeLists.txt.
+# it is built, the artifact's file name (a pattern), and where it keeps its
+# licences (deb: the Debian copyright file; zip: LICENSE and
+# THIRD-PARTY-NOTICES.txt beside zwrotnica.exe; page: the same two files in
+# the page's folder and in its ZIP). Each artifact is checked for the
+# project's licence and for the notice of every part that the program's link
+# map (zwrotnica.map) shows linked in; the page for the notices of the
+# terminal (xterm.js) and of the Emscripten runtime. The version comes from
+# project(VERSION) in CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 artifacts='
-# folder | toolchain                | command      | artifact
-amd64    | -                        | cpack -G DEB | zwrotnica_*_amd64.deb
-arm64    | aarch64-linux-gnu.cmake   | cpack -G DEB | zwrotnica_*_arm64.deb
-armhf    | arm-linux-gnueabihf.cmake | cpack -G DEB | zwrotnica_*_armhf.deb
-win64    | mingw-w64-x86_64.cmake    | cpack -G ZIP | zwrotnica-*-win64.zip
-win32    | mingw-w64-i686.cmake      | cpack -G ZIP | zwrotnica-*-win32.zip
-page     | emscripten.cmake          | cmake --build . --target page-archive | zwrotnica-page-*.zip
+# folder | toolchain                | command      | artifact              | licences
+amd64    | -                        | cpack -G DEB | zwrotnica_*_amd64.deb | deb
+arm64    | aarch64-linux-gnu.cmake   | cpack -G DEB | zwrotnica_*_arm64.deb | deb
+armhf    | arm-linux-gnueabihf.cmake | cpack -G DEB | zwrotnica_*_armhf.deb | deb
+win64    | mingw-w64-x86_64.cmake    | cpack -G ZIP | zwrotnica-*-win64.zip | zip
+win32    | mingw-w64-i686.cmake      | cpack -G ZIP | zwrotnica-*-win32.zip | zip
+page     | emscripten.cmake          | cmake --build . --target page-archive | zwrotnica-page-*.zip | page
 '
+
+# The parts of the toolchain that the link map MAP shows in the program, one a
+# line: each archive member and object file that went into the link names the
+# part it comes from (shared libraries are not in the program; the project's
+# own libraries are its licence's). A file of no known part is printed as
+# "unknown FILE", which fails the check.
+linked_parts() {
+  awk '
+    function part(path, member, base) {
+      base = path
+      sub(/.*\//, "", base)
+      if (path ~ /(^|\/)(CMakeFiles|objects\.a|libzw_[a-z_]+\.a)/) return ""
+      if (base ~ /^lib(stdc\+\+|supc\+\+)\.a$/) return "libstdc++"
+      if (base ~ /^libgcc(_eh)?\.a$/ || base ~ /^crt(begin|end)[ST]?\.o$/) return "libgcc"
+      if (base ~ /^([Sgr]?crt1|crti|crtn)\.o$/ || base == "libc_nonshared.a") return "glibc"
+      if (path ~ /-w64-mingw32\/lib\//) {
+        if (base ~ /^lib(win)?pthread\.a$/) return "winpthreads"
+        # The number conversions of gdtoa, under a licence of their own.
+        gdtoa = "dmisc|dtoa|g__fmt|g_[dfx]fmt|gdtoa|gethex|gmisc|hd_init|hexnan|misc|qnan|" \
+          "smisc|strtodg|strtodnrp|strtof|strtopx|sum|ulp"
+        if (base == "libmingwex.a" && member ~ ("-(" gdtoa ")\\.o$")) return "gdtoa"
+        return "mingw-w64"
+      }
+      return "unknown " path
+    }
+    /^Archive member included/ { members = 1; next }
+    /^(Discarded input sections|Memory Configuration|Allocating common symbols)/ { members = 0 }
+    members && match($0, /^[^ ]+\.a\([^)]*\)/) {
+      entry = substr($0, 1, RLENGTH - 1)
+      member = entry
+      sub(/^.*\(/, "", member)
+      sub(/\(.*$/, "", entry)
+      if ((p = part(entry, member)) != "") print p
+      next
+    }
+    /^LOAD [^ ]+\.o$/ { if ((p = part($2, "")) != "") print p }
+  ' "$1" | sort -u
+}
+
+# The words that a notice of PART must hold, one a line: the part's name and
+# the licence it is under.
+notice_words() {
+  case $1 in
+    libstdc++) printf '%s\n' 'libstdc++' 'GCC Runtime Library Exception' ;;
+    libgcc) printf '%s\n' 'libgcc' 'GCC Runtime Library Exception' ;;
+    glibc) printf '%s\n' 'GNU C Library' 'unlimited permission to link' ;;
+    mingw-w64) printf '%s\n' 'MinGW-w64 runtime' 'Zope Public License' ;;
+    gdtoa) printf '%s\n' 'gdtoa' 'Lucent Technologies' ;;
+    winpthreads) printf '%s\n' 'winpthreads' 'Lockless Inc.' ;;
+    xterm.js) printf '%s\n' 'xterm.js' ;;
+    Emscripten) printf '%s\n' 'Emscripten' ;;
+    *) echo "release: no notice known for $1" >&2; return 1 ;;
+  esac
+}
+
+# ARTIFACT: NOTICES (a file) names each of PARTS... and its licence.
+check_parts() {
+  local artifact=$1 notices=$2 part word
+  shift 2
+  for part in "$@"; do
+    case $part in unknown*)
+      echo "release: $artifact links ${part#unknown }, whose licence is not known here" >&2
+      return 1 ;;
+    esac
+    notice_words "$part" >/dev/null || return 1
+    while read -r word; do
+      if ! tr -d '\r' < "$notices" | tr -s ' \n' '  ' | grep -q -i -F -- "$word"; then
+        echo "release: $artifact: ${notices##*/} lacks \"$word\" (for $part)" >&2
+        return 1
+      fi
+    done < <(notice_words "$part")
+  done
+}
+
+# The project's LICENSE, as DIR/LICENSE holds it (CR LF or not).
+check_licence_file() {
+  if ! cmp -s <(tr -d '\r' < "$2/LICENSE") LICENSE; then
+    echo "release: $1: no LICENSE, or not the project's" >&2
+    return 1
+  fi
+}
+
+# Every licence of the artifact FILE, made in BUILD, kept as KIND says; prints
+# what it found.
+check_licences() {
+  local file=$1 build=$2 kind=$3 name
+  name=$(basename "$file")
+  local dir
+  dir=$(mktemp -d)
+  local parts=()
+  if [ "$kind" != page ]; then
+    [ -f "$build/zwrotnica.map" ] || { echo "release: $name: no link map in $build" >&2; return 1; }
+    mapfile -t parts < <(linked_parts "$build/zwrotnica.map")
+  fi
+  case $kind in
+    deb)
+      dpkg-deb -x "$file" "$dir"
+      local copyright=$dir/usr/share/doc/zwrotnica/copyright line
+      [ -f "$copyright" ] || { echo "release: $name: no copyright file" >&2; return 1; }
+      # The project's licence: its copyright holder and every line of its terms.
+      grep -q -x -F "Copyright: $(sed -n 's/^Copyright (c) //p' LICENSE)" "$copyright" ||
+        { echo "release: $name: the copyright file lacks the project's copyright" >&2; return 1; }
+      while IFS= read -r line; do
+        [ -z "$line" ] || grep -q -x -F " $line" "$copyright" ||
+          { echo "release: $name: the copyright file lacks \"$line\"" >&2; return 1; }
+      done < <(sed -n '/^Permission is hereby granted/,$p' LICENSE)
+      check_parts "$name" "$copyright" "${parts[@]}" || return 1
+      ;;
+    zip)
+      (cd "$dir" && cmake -E tar xf "$file")
+      local top=("$dir"/*/)
+      check_licence_file "$name" "${top[0]}" || return 1
+      [ -f "${top[0]}/THIRD-PARTY-NOTICES.txt" ] ||
+        { echo "release: $name: no THIRD-PARTY-NOTICES.txt" >&2; return 1; }
+      check_parts "$name" "${top[0]}/THIRD-PARTY-NOTICES.txt" "${parts[@]}" || return 1
+      ;;
+    page)
+      # The page's folder as built, and as its ZIP holds it.
+      (cd "$dir" && cmake -E tar xf "$file")
+      local folder
+      for folder in "$build/page" "$(dirname "$(find "$dir" -name index.html | head -n 1)")"; do
+        [ -f "$folder/index.html" ] || { echo "release: $name: no page's folder" >&2; return 1; }
+        check_licence_file "$name (${folder#"$dir"/})" "$folder" || return 1
+        [ -f "$folder/THIRD-PARTY-NOTICES.txt" ] ||
+          { echo "release: $name (${folder#"$dir"/}): no THIRD-PARTY-NOTICES.txt" >&2; return 1; }
+        check_parts "$name (${folder#"$dir"/})" "$folder/THIRD-PARTY-NOTICES.txt" \
+          xterm.js Emscripten || return 1
+      done
+      parts=(xterm.js Emscripten)
+      ;;
+  esac
+  rm -rf "$dir"
+  echo "licences of $name: the project's, ${parts[*]}"
+}
 
 out=${1:-build-release/out}
 jobs=${ZW_JOBS:-8}
@@ -29,11 +169,12 @@ out=$(cd "$out" && pwd)
 rm -f "$out"/SHA256SUMS
 
 made=()
-while IFS='|' read -r folder toolchain command artifact; do
+while IFS='|' read -r folder toolchain command artifact licences; do
   folder=$(xargs <<<"$folder")
   toolchain=$(xargs <<<"$toolchain")
   command=$(xargs <<<"$command")
   artifact=$(xargs <<<"$artifact")
+  licences=$(xargs <<<"$licences")
   if [ -z "$folder" ] || [ "${folder:0:1}" = "#" ]; then
     continue
   fi
@@ -55,6 +196,7 @@ while IFS='|' read -r folder toolchain command artifact; do
     echo "release: $folder made no single $artifact" >&2
     exit 1
   fi
+  check_licences "$PWD/${files[0]}" "$build" "$licences"
   cp "${files[0]}" "$out/"
   made+=("$(basename "${files[0]}")")
 done <<<"$artifacts"

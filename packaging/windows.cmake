@@ -1,42 +1,27 @@
 # The Windows build's package: `cpack` in the build tree makes a ZIP file that
-# holds one folder with zwrotnica.exe, the README, the manual page as plain
-# text and the licence, every text file with Windows line ends. The program
-# needs no DLL that Windows lacks.
+# holds one folder with zwrotnica.exe, the texts written for Windows users
+# (README.txt, and the manual as zwrotnica.txt), the licence and the notices of
+# the libraries linked into the program, every text with Windows line ends so
+# that Notepad shows its lines. The program needs no DLL that Windows lacks.
 
 set(zw_win_dir ${PROJECT_BINARY_DIR}/packaging/windows)
-
-# The manual page rendered as text, with Windows line ends; mandoc or man
-# renders it.
-find_program(ZW_MANDOC mandoc)
-find_program(ZW_MAN man)
-if(ZW_MANDOC)
-  set(zw_render ${ZW_MANDOC} -T ascii)
-elseif(ZW_MAN)
-  set(zw_render ${ZW_MAN} -l)
-endif()
-if(zw_render)
-  add_custom_command(OUTPUT ${zw_win_dir}/zwrotnica.txt
-    COMMAND ${CMAKE_COMMAND} "-DRENDER=${zw_render}" -DPAGE=${PROJECT_BINARY_DIR}/zwrotnica.1
-      -DOUT=${zw_win_dir}/zwrotnica.txt -P ${PROJECT_SOURCE_DIR}/packaging/render_manual.cmake
-    DEPENDS ${PROJECT_BINARY_DIR}/zwrotnica.1 ${PROJECT_SOURCE_DIR}/packaging/render_manual.cmake
-    VERBATIM)
-  add_custom_target(zw_manual_text ALL DEPENDS ${zw_win_dir}/zwrotnica.txt)
-  install(FILES ${zw_win_dir}/zwrotnica.txt DESTINATION . COMPONENT windows)
-else()
-  message(WARNING "Neither mandoc nor man was found: the package will not hold the manual page as text.")
-endif()
-
-install(TARGETS zwrotnica RUNTIME DESTINATION . COMPONENT windows)
-foreach(name README.md LICENSE)
-  add_custom_command(OUTPUT ${zw_win_dir}/${name}
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${name} -DOUT=${zw_win_dir}/${name}
-      "-DIN_ZIP=README.md;LICENSE;zwrotnica.txt;zwrotnica.exe"
-      -P ${PROJECT_SOURCE_DIR}/packaging/windows_text.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/${name} ${PROJECT_SOURCE_DIR}/packaging/windows_text.cmake
-    VERBATIM)
+# GCC's run-time libraries are linked in (-static): their licence's exception
+# goes into the notices.
+# configure_file gives CR LF to the lines of the file only, not to those of a
+# value it puts in.
+file(READ ${PROJECT_SOURCE_DIR}/packaging/gcc-runtime-library-exception.txt GCC_EXCEPTION)
+string(STRIP "${GCC_EXCEPTION}" GCC_EXCEPTION)
+string(REPLACE "\n" "\r\n" GCC_EXCEPTION "${GCC_EXCEPTION}")
+set(zw_win_text "")
+foreach(name README.txt zwrotnica.txt THIRD-PARTY-NOTICES.txt)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/${name} ${zw_win_dir}/${name}
+    @ONLY NEWLINE_STYLE CRLF)
   list(APPEND zw_win_text ${zw_win_dir}/${name})
 endforeach()
-add_custom_target(zw_windows_text ALL DEPENDS ${zw_win_text})
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${zw_win_dir}/LICENSE @ONLY NEWLINE_STYLE CRLF)
+list(APPEND zw_win_text ${zw_win_dir}/LICENSE)
+
+install(TARGETS zwrotnica RUNTIME DESTINATION . COMPONENT windows)
 install(FILES ${zw_win_text} DESTINATION . COMPONENT windows)
 
 set(CPACK_GENERATOR ZIP)
