@@ -67,6 +67,10 @@ same('the worker cache carries the version',
   worker.includes(`const cacheName = 'zwrotnica-${version}';`), true);
 const stale = [];
 for (const f of [...listed, 'sw.js']) {
+  if (!existsSync(`${pageDir}/${f}`)) {
+    stale.push(`${f} (missing)`);
+    continue;
+  }
   const data = readFileSync(`${pageDir}/${f}`);
   for (const [suffix, unpack] of [['.gz', gunzipSync], ['.br', brotliDecompressSync]]) {
     if (!existsSync(`${pageDir}/${f}${suffix}`) ||
@@ -147,8 +151,19 @@ try {
   same('first visit: the worker controls the page, every file kept under the version',
     await kept(page), { controlled: true, files: { [`zwrotnica-${version}`]: [...listed].sort() } });
 
+  // Only the folder itself is the page: another address of it is not. (A
+  // text document asks for /favicon.ico, which is not the page's request:
+  // the server's log of this visit is left out.)
+  const logged = server.log.length;
+  const other = await context.newPage();
+  await other.goto(`${server.url}THIRD-PARTY-NOTICES.txt`).catch(() => {});
+  same('under the worker, the notices open as themselves', await other.evaluate(() =>
+    document.body.innerText.trim()), notices.trim());
+  await other.close();
+  server.log.splice(logged);
+
   await server.stop();
-  await page.reload();
+  await page.reload().catch((e) => console.log(`  reload: ${e.message.split('\n')[0]}`));
   const opened = await page.waitForFunction(() => window.zwrotnicaPage &&
     window.zwrotnicaPage.menuShownAt !== null, null, { timeout: 10000 }).then(() => true, () => false);
   same('with the web server stopped, the page opens to the menu', opened, true);

@@ -1,7 +1,8 @@
 // The page's folder served on 127.0.0.1 as a static web host serves it: the
-// right types, optionally the compressed copy (FILE.br or FILE.gz beside
-// FILE) where the browser accepts it, and a log of every request with the
-// status the server answered, so that a test sees what failed.
+// right types, optionally a compressed copy (FILE.br or FILE.gz beside FILE,
+// the first of `encodings` that the browser accepts), and a log of every
+// request with the status the server answered, so that a test sees what
+// failed.
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
@@ -20,7 +21,7 @@ const types = {
 // { url, log, stop(), start() }: stop() ends the server and every open
 // connection; start() serves again on the same port (the same origin, so the
 // same service worker).
-export async function serveStatic(dir, { compressed = false } = {}) {
+export async function serveStatic(dir, { encodings = [] } = {}) {
   const log = [];
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
@@ -38,10 +39,11 @@ export async function serveStatic(dir, { compressed = false } = {}) {
       'Cache-Control': 'no-store',
     };
     let body = file;
-    if (compressed) {
+    if (encodings.length > 0) {
       const accepted = String(req.headers['accept-encoding'] || '').split(/\s*,\s*/)
         .map((e) => e.split(';')[0]);
-      for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      for (const encoding of encodings) {
+        const suffix = { br: '.br', gzip: '.gz' }[encoding];
         if (accepted.includes(encoding) && existsSync(file + suffix)) {
           headers['Content-Encoding'] = encoding;
           body = file + suffix;
