@@ -138,6 +138,7 @@ async function kept(page) {
 }
 
 const work = mkdtempSync(join(tmpdir(), 'zw-offline-'));
+process.on('exit', () => rmSync(work, { recursive: true, force: true }));
 const browser = await playwright.chromium.launch({ executablePath: chromiumPath, headless: true });
 try {
   // A copy of the folder, which the check of a new release changes.
@@ -215,7 +216,6 @@ try {
 } finally {
   await profile.close();
   await installServer.stop();
-  rmSync(work, { recursive: true, force: true });
 }
 same('no request failed on the server (installability)',
   installServer.log.filter((r) => r.status !== 200), []);
