@@ -2,7 +2,8 @@
 # errors), the browser test in headless chromium against the native program
 # (CTest label browser), the close band-pass screens of the same module run
 # under node through pipes, and the page's figures: its size and the time to
-# its menu. Needs the Debian packages emscripten and chromium, and `npm ci`.
+# its menu, also over a slow mobile network. Needs the Debian packages
+# emscripten and chromium, and `npm ci`.
 source .ci/lib.sh
 native_build
 cmake --preset browser -DZW_WARNINGS_AS_ERRORS=ON

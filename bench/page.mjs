@@ -1,9 +1,14 @@
 // Figures of the page: the size of the program's own files, raw and gzipped
 // (the terminal's script and style sheet, from npm, listed apart), and the
 // time from opening the page to its menu in headless chromium, the median of
-// a number of loads, each in a fresh browser context.
+// a number of loads, each in a fresh browser context. Then the same time over
+// an emulated slow mobile network (400 ms latency, 400 kbit/s each way), the
+// folder served compressed as a static host serves it: on a first visit, in a
+// fresh context, and on a repeat visit in the same context, where the
+// service worker serves the page.
 //
-//   node bench/page.mjs [--page build-browser/page] [--loads 25] [--chromium PATH]
+//   node bench/page.mjs [--page build-browser/page] [--loads 25] [--slow-loads 5]
+//        [--chromium PATH]
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -11,12 +16,15 @@ import { gzipSync } from 'node:zlib';
 import {
   findChromium, launch, loadPlaywright, openPage, parseArgs, serve,
 } from '../tests/browser/harness.mjs';
+import { serveStatic } from '../tests/browser/static_server.mjs';
 
 const args = parseArgs(process.argv.slice(2));
 const pageDir = resolve(args.page || 'build-browser/page');
 const loads = Number(args.loads || 25);
+const slowLoads = Number(args['slow-loads'] || 5);
 
-const own = ['zwrotnica.wasm', 'zwrotnica.js', 'page.js', 'index.html', 'page.css'];
+const own = ['zwrotnica.wasm', 'zwrotnica.js', 'page.js', 'index.html', 'page.css', 'offline.js',
+  'sw.js', 'manifest.webmanifest', 'icon.svg'];
 const terminal = ['xterm.js', 'xterm.css'];
 const kb = (n) => (n / 1024).toFixed(1).padStart(7);
 function sizes(files) {
@@ -25,11 +33,11 @@ function sizes(files) {
   for (const f of files) {
     const data = readFileSync(`${pageDir}/${f}`);
     const gz = gzipSync(data, { level: 9 }).length;
-    console.log(`  ${f.padEnd(16)} ${kb(data.length)} KB ${kb(gz)} KB gzipped`);
+    console.log(`  ${f.padEnd(20)} ${kb(data.length)} KB ${kb(gz)} KB gzipped`);
     raw += data.length;
     packed += gz;
   }
-  console.log(`  ${'together'.padEnd(16)} ${kb(raw)} KB ${kb(packed)} KB gzipped`);
+  console.log(`  ${'together'.padEnd(20)} ${kb(raw)} KB ${kb(packed)} KB gzipped`);
   return packed;
 }
 console.log("The program's own files:");
@@ -57,10 +65,101 @@ try {
   await browser.close();
   server.close();
 }
-times.sort((a, b) => a - b);
-const median = times.length % 2 === 1 ? times[(times.length - 1) / 2]
-  : (times[times.length / 2 - 1] + times[times.length / 2]) / 2;
+function median(list) {
+  const t = [...list].sort((a, b) => a - b);
+  return t.length % 2 === 1 ? t[(t.length - 1) / 2] : (t[t.length / 2 - 1] + t[t.length / 2]) / 2;
+}
+const range = (list) => `${Math.min(...list).toFixed(0)} to ${Math.max(...list).toFixed(0)} ms`;
+const fast = median(times);
 console.log(`From opening the page to the menu, ${loads} loads in headless chromium: ` +
-  `median ${median.toFixed(0)} ms (${times[0].toFixed(0)} to ${times[times.length - 1].toFixed(0)} ms)`);
+  `median ${fast.toFixed(0)} ms (${range(times)})`);
+
+// ---- over a slow mobile network
+
+const slow = { offline: false, latency: 400, downloadThroughput: 400e3 / 8, uploadThroughput: 400e3 / 8 };
+
+// Opens the page in `context` over the slow network: the time to the menu,
+// the requests that reached the network and the bytes they carried.
+async function slowVisit(context, url) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', slow);
+  const network = new Map();
+  cdp.on('Network.responseReceived', (e) => {
+    if (!e.response.fromServiceWorker && !e.response.fromDiskCache) {
+      network.set(e.requestId, 0);
+    }
+  });
+  cdp.on('Network.loadingFinished', (e) => {
+    if (network.has(e.requestId)) {
+      network.set(e.requestId, e.encodedDataLength);
+    }
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.zwrotnicaPage && window.zwrotnicaPage.menuShownAt !== null,
+    null, { timeout: 60000 });
+  const ms = await page.evaluate(() => window.zwrotnicaPage.menuShownAt);
+  let bytes = 0;
+  for (const b of network.values()) {
+    bytes += b;
+  }
+  return { page, ms, requests: network.size, bytes };
+}
+
+// A first visit and a repeat visit in each of `slowLoads` fresh contexts,
+// the folder served with the first of `encodings` the browser accepts.
+async function slowVisits(encodings) {
+  const server = await serveStatic(pageDir, { encodings });
+  const slowBrowser = await launch(playwright, chromium);
+  const result = { first: [], repeat: [] };
+  try {
+    for (let i = 0; i < slowLoads; ++i) {
+      const context = await slowBrowser.newContext();
+      const visit = await slowVisit(context, server.url);
+      result.first.push(visit.ms);
+      result.firstNet = visit;
+      // The worker takes the page over once it has kept every file.
+      await visit.page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+        null, { timeout: 60000 });
+      await visit.page.close();
+      const again = await slowVisit(context, server.url);
+      result.repeat.push(again.ms);
+      result.repeatNet = again;
+      await context.close();
+    }
+  } finally {
+    await slowBrowser.close();
+    await server.stop();
+  }
+  return result;
+}
+
+const kib = (n) => `${(n / 1024).toFixed(1)} KB`;
+console.log(`Over a slow mobile network (400 ms latency, 400 kbit/s), ${slowLoads} loads each:`);
+// The folder served as it is, the reference of the compressed figures.
+let reference = null;
+let goalFirst = 0;
+let goalRepeat = 0;
+for (const encodings of [[], ['br'], ['gzip']]) {
+  const r = await slowVisits(encodings);
+  const firstMs = median(r.first);
+  const repeatMs = median(r.repeat);
+  reference ??= firstMs;
+  const against = encodings.length === 0 ? 'the reference'
+    : `${(firstMs / reference).toFixed(2)} x uncompressed`;
+  console.log(`  served ${encodings.length === 0 ? 'uncompressed' : encodings[0]}: ` +
+    `first visit median ${firstMs.toFixed(0)} ms (${range(r.first)}; ${against}), ` +
+    `${r.firstNet.requests} requests, ${kib(r.firstNet.bytes)} over the network; ` +
+    `repeat visit median ${repeatMs.toFixed(0)} ms (${range(r.repeat)}), ` +
+    `${r.repeatNet.requests} requests, ${kib(r.repeatNet.bytes)}`);
+  // The goals hold for either compression: the slower of the two.
+  if (encodings.length > 0) {
+    goalFirst = Math.max(goalFirst, firstMs);
+    goalRepeat = Math.max(goalRepeat, repeatMs);
+  }
+}
 console.log(`Goals: own files at most 100 KB gzipped (${(ownPacked / 1024).toFixed(1)} KB), ` +
-  `the menu within 300 ms (${median.toFixed(0)} ms)`);
+  `the menu within 300 ms (${fast.toFixed(0)} ms); over the slow network, ` +
+  `the first visit within 3500 ms (${goalFirst.toFixed(0)} ms), ` +
+  `a repeat visit within 300 ms (${goalRepeat.toFixed(0)} ms), compressed either way`);
