@@ -16,7 +16,7 @@ const args = parseArgs(process.argv.slice(2));
 const pageDir = resolve(args.page || 'build-browser/page');
 const loads = Number(args.loads || 25);
 
-const own = ['zwrotnica.wasm', 'zwrotnica.js', 'page.js', 'index.html', 'page.css'];
+const own = ['zwrotnica.wasm', 'zwrotnica.js', 'bridge.js', 'page.js', 'index.html', 'page.css'];
 const terminal = ['xterm.js', 'xterm.css'];
 const kb = (n) => (n / 1024).toFixed(1).padStart(7);
 function sizes(files) {

@@ -1,8 +1,8 @@
 // The page: zwrotnica in an 80 by 25 terminal. The terminal turns keys into
-// the bytes a terminal sends; they wait in a queue that the program reads
-// (console/platform_wasm.cpp), and what the program writes goes back to the
-// terminal. When the program ends the screen stays, a line below says so, and
-// the next key starts it again on a cleared terminal.
+// the bytes a terminal sends and hands them to the bridge (bridge.js), which
+// runs the program; what the program writes comes back to the terminal. When
+// the program ends the screen stays, a line below says so, and the next key
+// starts it again on a cleared terminal.
 'use strict';
 
 (function () {
@@ -23,161 +23,26 @@
   });
   const status = document.getElementById('status');
   const field = document.getElementById('keys');
-  const encoder = new TextEncoder();
 
-  // The bytes of keys not yet read, and the read that waits for them.
-  let queue = [];
-  let waiter = null; // {resolve, timer}
-  let running = false;
-  let pendingWrites = 0;
-  let exitCode = null;
-  let runs = 0;
-  let compiled = null;
-  let idleWaiters = [];
-
-  function idle() {
-    return pendingWrites === 0 && queue.length === 0 && (waiter !== null || !running);
-  }
-
-  function checkIdle() {
-    if (!idle()) {
-      return;
-    }
-    if (api.menuShownAt === null && running) {
-      api.menuShownAt = performance.now();
-    }
-    // The terminal draws what it has taken in at the next frame.
-    const waiting = idleWaiters;
-    idleWaiters = [];
-    if (waiting.length > 0) {
-      requestAnimationFrame(() => requestAnimationFrame(() => {
-        for (const resolve of waiting) {
-          resolve();
-        }
-      }));
-    }
-  }
-
-  function wake() {
-    if (waiter !== null && queue.length > 0) {
-      const w = waiter;
-      waiter = null;
-      clearTimeout(w.timer);
-      w.resolve(queue.length);
-    }
-  }
-
-  function send(text) {
-    if (!running) {
-      if (exitCode !== null) {
-        start();
+  const bridge = zwrotnicaBridge({
+    starting(again) {
+      if (again) {
+        term.reset();
       }
-      return;
-    }
-    for (const b of encoder.encode(text)) {
-      queue.push(b);
-    }
-    wake();
-  }
-
-  // What the program's platform file calls.
-  const hooks = {
-    zwTerminal: true,
-    zwInputEnded() {
-      return false; // a terminal's input never ends
+      status.textContent = '';
     },
-    zwWaitInput(timeoutMs) {
-      if (queue.length > 0) {
-        return Promise.resolve(queue.length);
-      }
-      return new Promise((resolve) => {
-        const timer = timeoutMs >= 0 ? setTimeout(() => {
-          waiter = null;
-          resolve(0);
-        }, timeoutMs) : null;
-        waiter = { resolve, timer };
-        checkIdle();
-      });
+    write(bytes, done) {
+      term.write(bytes, done);
     },
-    zwTakeInput(size, atPrompt) {
-      let n = Math.min(size, queue.length);
-      if (atPrompt) {
-        // Ctrl-C and Ctrl-backslash, which end the program at a prompt.
-        const k = queue.slice(0, n).findIndex((b) => b === 0x03 || b === 0x1c);
-        n = k >= 0 ? k : n;
-      }
-      const bytes = Uint8Array.from(queue.slice(0, n));
-      queue = queue.slice(n);
-      return bytes;
+    ended(code) {
+      status.textContent = 'Program zakonczyl dzialanie, kod wyjscia ' + code +
+        '. Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
     },
-    zwPeekInput() {
-      return queue.length > 0 ? queue[0] : -1;
+    failed(text) {
+      status.textContent = text;
     },
-    zwWrite(stream, bytes) {
-      ++pendingWrites;
-      term.write(bytes, () => {
-        --pendingWrites;
-        checkIdle();
-      });
-    },
-  };
-
-  // The module is compiled once; each run gets a fresh instance of it.
-  function instantiateWasm(imports, receive) {
-    if (compiled === null) {
-      compiled = WebAssembly.compileStreaming(fetch('zwrotnica.wasm')).catch(() =>
-        fetch('zwrotnica.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
-    }
-    compiled.then((module) => WebAssembly.instantiate(module, imports))
-      .then((instance) => receive(instance), (e) => {
-        running = false;
-        status.textContent = 'Nie udalo sie wczytac programu (zwrotnica.wasm): ' + String(e);
-      });
-    return {};
-  }
-
-  function finished(code) {
-    running = false;
-    exitCode = code;
-    waiter = null;
-    queue = [];
-    status.textContent = 'Program zakonczyl dzialanie, kod wyjscia ' + code +
-      '. Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
-    checkIdle();
-  }
-
-  async function start() {
-    if (runs > 0) {
-      term.reset();
-    }
-    ++runs;
-    status.textContent = '';
-    exitCode = null;
-    queue = [];
-    running = true;
-    let instance;
-    try {
-      instance = await zwrotnica(Object.assign({ instantiateWasm }, hooks));
-    } catch (e) {
-      running = false;
-      status.textContent = 'Nie udalo sie uruchomic programu: ' + String(e);
-      return;
-    }
-    let code;
-    try {
-      code = await instance.ccall('main', 'number', [], [], { async: true });
-      instance._exit(code);
-    } catch (e) {
-      // exit() and _Exit() end the run by throwing emscripten's ExitStatus.
-      if (e && typeof e.status === 'number') {
-        code = e.status;
-      } else {
-        term.write('\r\n' + String(e) + '\r\n');
-        code = 1;
-      }
-    }
-    finished(code);
-  }
+  });
+  const send = bridge.send;
 
   // 80 columns whatever the width: the font shrinks to fit a narrow screen.
   function fitFont() {
@@ -234,23 +99,19 @@
     }
   });
 
-  const api = {
+  // What the browser test and the page benchmark look at, all of it here.
+  window.zwrotnicaPage = {
     terminal: term,
-    idle,
+    idle: bridge.idle,
     // Resolves once the program waits for a key with every byte shown, or
     // has ended.
-    settled() {
-      return new Promise((resolve) => {
-        idleWaiters.push(resolve);
-        checkIdle();
-      });
-    },
-    get exitCode() { return exitCode; },
-    get runs() { return runs; },
-    menuShownAt: null,
+    settled: bridge.settled,
+    get exitCode() { return bridge.exitCode; },
+    get runs() { return bridge.runs; },
+    // When the menu was first shown, from the page's start (ms), or null.
+    get menuShownAt() { return bridge.firstWaitAt; },
   };
-  window.zwrotnicaPage = api;
 
   term.focus();
-  start();
+  bridge.start();
 })();

@@ -34,20 +34,26 @@ const designCount = Number(args.designs || 210);
 const seed = Number(args.seed || 20261223);
 
 const rows = 25;
-const menuLines = 17;
 const prompts = ['fd[Hz] = ', 'fg[Hz] = ', 'Robc[ohm] = '];
 const endLine = (code) => `Program zakonczyl dzialanie, kod wyjscia ${code}. ` +
   'Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
 
 // ---- the native program's output as the page's terminal shows it
 
+// The menu as the program writes it: a key that the menu does not know
+// draws it once more, so it is what one such key adds to the output.
+const menuText = (() => {
+  const once = runNative(native, 'k').out;
+  const twice = runNative(native, 'xk').out;
+  return twice.slice(0, twice.length - once.length);
+})();
+
 // The output after the menu that the program shows first.
 function afterMenu(out) {
-  let at = 0;
-  for (let i = 0; i < menuLines; ++i) {
-    at = out.indexOf('\n', at) + 1;
+  if (!out.startsWith(menuText)) {
+    throw new Error(`the native program's output does not start with its menu: ${out.slice(0, 200)}`);
   }
-  return out.slice(at);
+  return out.slice(menuText.length);
 }
 
 // A pipe echoes nothing: each prompt is followed by the line typed at it and
@@ -250,7 +256,7 @@ function same(what, got, want) {
   return false;
 }
 
-const menu = lines(runNative(native, 'k').out).slice(0, menuLines);
+const menu = lines(menuText).slice(0, -1); // (its last line ends)
 
 async function desktopChecks(page) {
   same('the screen at start is the menu', await screenRows(page), screenOf(menu));
@@ -290,8 +296,8 @@ async function desktopChecks(page) {
   const sent = (await page.evaluate(() => window.zwSent)).join('');
   const rerun = lines(runNative(native, sent + 'k').out);
   same('keys without a character keep the menu', await screenRows(page),
-    screenOf(rerun.slice(-menuLines - 1, -1)));
-  same('the native program too shows the menu after them', rerun.slice(-menuLines - 1, -1), menu);
+    screenOf(rerun.slice(-menu.length - 1, -1)));
+  same('the native program too shows the menu after them', rerun.slice(-menu.length - 1, -1), menu);
 
   // Alt-d arrives as Esc and d at once, one key that is not d: the menu
   // stays. (Through a pipe they would be two keys.)
@@ -353,6 +359,13 @@ async function desktopChecks(page) {
   await page.keyboard.press('Control+\\');
   await settled(page);
   same('Ctrl-backslash at a prompt', await exitCode(page), 131);
+  await restart(page);
+  // Digits and a Ctrl-C that arrive in one go: the Ctrl-C still ends it.
+  await type(page, 'g');
+  await settled(page);
+  await page.evaluate(() => window.zwrotnicaPage.terminal.input('12\x03', true));
+  await settled(page);
+  same('digits and Ctrl-C at a prompt in one go', await exitCode(page), 130);
   await restart(page);
 
   // A fault: the two lines of the report, then status 3.
