@@ -2,7 +2,9 @@
 // the bytes a terminal sends and hands them to the bridge (bridge.js), which
 // runs the program; what the program writes comes back to the terminal. When
 // the program ends the screen stays, a line below says so, and the next key
-// starts it again on a cleared terminal.
+// starts it again on a cleared terminal. The font is fitted so that the whole
+// screen and the lines below it are in view, and a screen reader gets the
+// screen's text through the terminal's own accessible copy of its rows.
 'use strict';
 
 (function () {
@@ -11,6 +13,8 @@
   const largestFont = 16;
   const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace';
 
+  Terminal.strings.promptLabel = 'Klawisze dla programu zwrotnica';
+  Terminal.strings.tooMuchOutput = 'Za duzo tekstu naraz, aby go przeczytac: przejdz do wierszy ekranu';
   const term = new Terminal({
     cols,
     rows,
@@ -19,10 +23,15 @@
     fontFamily,
     fontSize: largestFont,
     cursorBlink: false,
+    // An accessible copy of the rows, which also announces new output.
+    screenReaderMode: true,
     theme: { background: '#000000', foreground: '#c0c0c0', cursor: '#c0c0c0' },
   });
+  const main = document.querySelector('main');
+  const terminalBox = document.getElementById('terminal');
   const status = document.getElementById('status');
   const field = document.getElementById('keys');
+  const fieldBox = document.getElementById('keys-label');
 
   const bridge = zwrotnicaBridge({
     starting(again) {
@@ -44,17 +53,116 @@
   });
   const send = bridge.send;
 
-  // 80 columns whatever the width: the font shrinks to fit a narrow screen.
+  // A page opened from a folder (file://) may not load its program: the
+  // browser fetches nothing from the disk. It says how to serve the folder.
+  function openedFromFolder() {
+    const path = decodeURIComponent(location.pathname);
+    const at = path.lastIndexOf('/');
+    let folder = path.slice(0, at + 1);
+    if (/^\/[A-Za-z]:\//.test(folder)) {
+      folder = folder.slice(1).replace(/\//g, '\\'); // file:///C:/... on Windows
+    }
+    const name = path.slice(at + 1);
+    const address = 'http://127.0.0.1:8000/' + (name === 'index.html' ? '' : encodeURI(name));
+    status.textContent = 'Strone trzeba otworzyc przez serwer WWW: otwarta wprost z folderu ' +
+      'nie moze wczytac programu (zwrotnica.wasm).\n' +
+      'W folderze ' + folder + ' uruchom:\n' +
+      'python3 -m http.server 8000 --bind 127.0.0.1\n' +
+      'i otworz adres ' + address;
+  }
+
+  function setFont(size) {
+    if (term.options.fontSize !== size) {
+      term.options.fontSize = size;
+    }
+  }
+
+  // 80 columns and 25 rows whatever the screen: the font shrinks until the
+  // terminal fits the width and, with the lines below it, the height. The
+  // layout viewport is what counts: an on-screen keyboard or a zoom shrinks
+  // only the visual viewport, which follow() takes care of.
   function fitFont() {
+    const page = document.documentElement;
     // (less the terminal's frame and a margin)
-    const avail = Math.min(document.documentElement.clientWidth, window.innerWidth) - 10;
+    const width = page.clientWidth - 10;
     const ctx = document.createElement('canvas').getContext('2d');
     ctx.font = '100px ' + fontFamily;
     const perPx = ctx.measureText('M').width / 100;
-    let size = Math.min(largestFont, Math.floor((avail / cols / perPx) * 0.97 * 4) / 4);
-    size = Math.max(size, 4);
-    if (term.options.fontSize !== size) {
-      term.options.fontSize = size;
+    const quarters = (px) => Math.max(4, Math.floor(px * 4) / 4);
+    const widest = Math.min(largestFont, quarters((width / cols / perPx) * 0.97));
+    const fits = (size) => {
+      setFont(size);
+      return main.getBoundingClientRect().height <= page.clientHeight;
+    };
+    // The rows' height is not quite in proportion to the font's: the largest
+    // size that fits, in quarter pixels, by bisection.
+    if (!fits(widest)) {
+      let lo = 16; // 4 px, in quarters
+      let hi = widest * 4;
+      while (hi - lo > 1) {
+        const mid = Math.floor((lo + hi) / 2);
+        if (fits(mid / 4)) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      setFont(lo / 4);
+    }
+  }
+
+  // While the visual viewport is smaller than the page (an on-screen
+  // keyboard, a zoom), the keyboard field stays at its bottom and the
+  // cursor's row is brought into view above the field. Transforms and
+  // scrolling only: nothing else on the page moves.
+  const cursorMark = document.createElement('div');
+  cursorMark.style.cssText = 'position: absolute; left: 0; width: 1px; visibility: hidden;';
+  terminalBox.appendChild(cursorMark);
+  let fieldShift = 0;
+
+  function pinField() {
+    const vv = window.visualViewport;
+    const shown = fieldBox.offsetParent !== null;
+    let shift = 0;
+    if (vv && shown && vv.height < document.documentElement.clientHeight - 1) {
+      const box = fieldBox.getBoundingClientRect();
+      const natural = box.top - fieldShift;
+      shift = Math.min(0, vv.offsetTop + vv.height - box.height - natural);
+    }
+    if (shift !== fieldShift) {
+      fieldShift = shift;
+      fieldBox.style.transform = shift === 0 ? '' : `translateY(${shift}px)`;
+    }
+  }
+
+  function follow() {
+    pinField();
+    const vv = window.visualViewport;
+    if (!vv || vv.height >= document.documentElement.clientHeight - 1) {
+      return;
+    }
+    const screen = terminalBox.querySelector('.xterm-screen').getBoundingClientRect();
+    const rowHeight = screen.height / rows;
+    const covered = fieldBox.offsetParent !== null ? fieldBox.getBoundingClientRect().height : 0;
+    const top = screen.top - terminalBox.getBoundingClientRect().top - terminalBox.clientTop;
+    cursorMark.style.top = `${top + term.buffer.active.cursorY * rowHeight}px`;
+    cursorMark.style.height = `${rowHeight}px`;
+    cursorMark.style.scrollMarginBottom = `${covered}px`;
+    const mark = cursorMark.getBoundingClientRect();
+    if (mark.top < vv.offsetTop || mark.bottom > vv.offsetTop + vv.height - covered) {
+      cursorMark.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      pinField();
+    }
+  }
+
+  let followQueued = false;
+  function followSoon() {
+    if (!followQueued) {
+      followQueued = true;
+      requestAnimationFrame(() => {
+        followQueued = false;
+        follow();
+      });
     }
   }
 
@@ -71,9 +179,18 @@
     return true;
   });
   term.onData(send);
-  term.open(document.getElementById('terminal'));
+  term.open(terminalBox);
   fitFont();
-  window.addEventListener('resize', fitFont);
+  main.classList.add('ready');
+  window.addEventListener('resize', () => {
+    fitFont();
+    followSoon();
+  });
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', followSoon);
+    window.visualViewport.addEventListener('scroll', pinField);
+  }
+  term.onCursorMove(followSoon);
 
   // An on-screen keyboard types into the field; each change goes on as keys.
   const fieldKeys = { Enter: '\r', Backspace: '\x7f', Escape: '\x1b', Tab: '\t' };
@@ -93,7 +210,7 @@
   });
   // A tap on the terminal brings up the on-screen keyboard through the field.
   // (After the terminal's own handlers, which focus its hidden text area.)
-  document.getElementById('terminal').addEventListener('click', () => {
+  terminalBox.addEventListener('click', () => {
     if (window.matchMedia('(pointer: coarse)').matches) {
       setTimeout(() => field.focus(), 0);
     }
@@ -113,5 +230,9 @@
   };
 
   term.focus();
-  bridge.start();
+  if (location.protocol === 'file:') {
+    openedFromFolder();
+  } else {
+    bridge.start();
+  }
 })();
