@@ -23,8 +23,8 @@ const pageDir = resolve(args.page || 'build-browser/page');
 const loads = Number(args.loads || 25);
 const slowLoads = Number(args['slow-loads'] || 5);
 
-const own = ['zwrotnica.wasm', 'zwrotnica.js', 'page.js', 'index.html', 'page.css', 'offline.js',
-  'sw.js', 'manifest.webmanifest', 'icon.svg'];
+const own = ['zwrotnica.wasm', 'zwrotnica.js', 'bridge.js', 'page.js', 'index.html', 'page.css',
+  'offline.js', 'sw.js', 'manifest.webmanifest', 'icon.svg'];
 const terminal = ['xterm.js', 'xterm.css'];
 const kb = (n) => (n / 1024).toFixed(1).padStart(7);
 function sizes(files) {

@@ -18,16 +18,15 @@ namespace {
 EM_ASYNC_JS(int, page_wait_input, (int timeout_ms),
             { return await Module.zwWaitInput(timeout_ms); });
 
-// Moves at most `size` queued bytes to `data`, with `at_prompt` none from a
-// Ctrl-C or Ctrl-backslash on; returns how many.
-EM_JS(int, page_take_input, (char* data, int size, bool at_prompt), {
-    const bytes = Module.zwTakeInput(size, at_prompt);
+// Moves at most `size` queued bytes to `data`; returns how many.
+EM_JS(int, page_take_input, (char* data, int size), {
+    const bytes = Module.zwTakeInput(size);
     HEAPU8.set(bytes, data);
     return bytes.length;
 });
 
-// The first queued byte, -1 when none is queued.
-EM_JS(int, page_peek_input, (), { return Module.zwPeekInput(); });
+// The queued byte at `index` (0 the first), -1 past the last.
+EM_JS(int, page_peek_input, (int index), { return Module.zwPeekInput(index); });
 
 // Whether the keys come from the page's terminal; otherwise the host (a
 // test's runner under node) feeds standard input as a pipe would.
@@ -60,13 +59,26 @@ bool signals_on()
 // There is no job control in a page, so Ctrl-Z stays an ordinary byte.
 void act_on_signal_key()
 {
-    const int first = page_peek_input();
+    const int first = page_peek_input(0);
     if (first == interrupt_key) {
         std::_Exit(interrupt_status);
     }
     if (first == quit_key) {
         std::_Exit(quit_status);
     }
+}
+
+// How many of the first `most` queued bytes come before a signal key.
+int before_signal_key(int most)
+{
+    int n = 0;
+    for (; n < most; ++n) {
+        const int b = page_peek_input(n);
+        if (b < 0 || b == interrupt_key || b == quit_key) {
+            break;
+        }
+    }
+    return n;
 }
 
 } // namespace
@@ -99,7 +111,7 @@ void platform::restore()
 platform::Wait platform::wait_input(int timeout_ms)
 {
     // Keys typed ahead are read without suspending the program.
-    if (page_peek_input() >= 0 || host_input_ended()) {
+    if (page_peek_input(0) >= 0 || host_input_ended()) {
         if (signals_on()) {
             act_on_signal_key();
         }
@@ -120,10 +132,13 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
         if (signals_on()) {
             act_on_signal_key();
         }
-        const int most = size > 4096 ? 4096 : static_cast<int>(size);
+        int most = size > 4096 ? 4096 : static_cast<int>(size);
         // At a prompt a read stops before a signal key, which the next wait
         // then acts on.
-        const int n = page_take_input(data, most, signals_on());
+        if (signals_on()) {
+            most = before_signal_key(most);
+        }
+        const int n = most > 0 ? page_take_input(data, most) : 0;
         if (n > 0) {
             got = static_cast<std::size_t>(n);
             return Got::data;

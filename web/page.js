@@ -1,8 +1,10 @@
 // The page: zwrotnica in an 80 by 25 terminal. The terminal turns keys into
-// the bytes a terminal sends; they wait in a queue that the program reads
-// (console/platform_wasm.cpp), and what the program writes goes back to the
-// terminal. When the program ends the screen stays, a line below says so, and
-// the next key starts it again on a cleared terminal.
+// the bytes a terminal sends and hands them to the bridge (bridge.js), which
+// runs the program; what the program writes comes back to the terminal. When
+// the program ends the screen stays, a line below says so, and the next key
+// starts it again on a cleared terminal. The font is fitted so that the whole
+// screen and the lines below it are in view, and a screen reader gets the
+// screen's text through the terminal's own accessible copy of its rows.
 'use strict';
 
 (function () {
@@ -11,6 +13,8 @@
   const largestFont = 16;
   const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Consolas, Menlo, monospace';
 
+  Terminal.strings.promptLabel = 'Klawisze dla programu zwrotnica';
+  Terminal.strings.tooMuchOutput = 'Za duzo tekstu naraz, aby go przeczytac: przejdz do wierszy ekranu';
   const term = new Terminal({
     cols,
     rows,
@@ -19,177 +23,146 @@
     fontFamily,
     fontSize: largestFont,
     cursorBlink: false,
+    // An accessible copy of the rows, which also announces new output.
+    screenReaderMode: true,
     theme: { background: '#000000', foreground: '#c0c0c0', cursor: '#c0c0c0' },
   });
+  const main = document.querySelector('main');
+  const terminalBox = document.getElementById('terminal');
   const status = document.getElementById('status');
   const field = document.getElementById('keys');
-  const encoder = new TextEncoder();
+  const fieldBox = document.getElementById('keys-label');
 
-  // The bytes of keys not yet read, and the read that waits for them.
-  let queue = [];
-  let waiter = null; // {resolve, timer}
-  let running = false;
-  let pendingWrites = 0;
-  let exitCode = null;
-  let runs = 0;
-  let compiled = null;
-  let idleWaiters = [];
-
-  function idle() {
-    return pendingWrites === 0 && queue.length === 0 && (waiter !== null || !running);
-  }
-
-  function checkIdle() {
-    if (!idle()) {
-      return;
-    }
-    if (api.menuShownAt === null && running) {
-      api.menuShownAt = performance.now();
-    }
-    // The terminal draws what it has taken in at the next frame.
-    const waiting = idleWaiters;
-    idleWaiters = [];
-    if (waiting.length > 0) {
-      requestAnimationFrame(() => requestAnimationFrame(() => {
-        for (const resolve of waiting) {
-          resolve();
-        }
-      }));
-    }
-  }
-
-  function wake() {
-    if (waiter !== null && queue.length > 0) {
-      const w = waiter;
-      waiter = null;
-      clearTimeout(w.timer);
-      w.resolve(queue.length);
-    }
-  }
-
-  function send(text) {
-    if (!running) {
-      if (exitCode !== null) {
-        start();
+  const bridge = zwrotnicaBridge({
+    starting(again) {
+      if (again) {
+        term.reset();
       }
-      return;
+      status.textContent = '';
+    },
+    write(bytes, done) {
+      term.write(bytes, done);
+    },
+    ended(code) {
+      status.textContent = 'Program zakonczyl dzialanie, kod wyjscia ' + code +
+        '. Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
+    },
+    failed(text) {
+      status.textContent = text;
+    },
+  });
+  const send = bridge.send;
+
+  // A page opened from a folder (file://) may not load its program: the
+  // browser fetches nothing from the disk. It says how to serve the folder.
+  function openedFromFolder() {
+    const path = decodeURIComponent(location.pathname);
+    const at = path.lastIndexOf('/');
+    let folder = path.slice(0, at + 1);
+    if (/^\/[A-Za-z]:\//.test(folder)) {
+      folder = folder.slice(1).replace(/\//g, '\\'); // file:///C:/... on Windows
     }
-    for (const b of encoder.encode(text)) {
-      queue.push(b);
-    }
-    wake();
+    const name = path.slice(at + 1);
+    const address = 'http://127.0.0.1:8000/' + (name === 'index.html' ? '' : encodeURI(name));
+    status.textContent = 'Strone trzeba otworzyc przez serwer WWW: otwarta wprost z folderu ' +
+      'nie moze wczytac programu (zwrotnica.wasm).\n' +
+      'W folderze ' + folder + ' uruchom:\n' +
+      'python3 -m http.server 8000 --bind 127.0.0.1\n' +
+      'i otworz adres ' + address;
   }
 
-  // What the program's platform file calls.
-  const hooks = {
-    zwTerminal: true,
-    zwInputEnded() {
-      return false; // a terminal's input never ends
-    },
-    zwWaitInput(timeoutMs) {
-      if (queue.length > 0) {
-        return Promise.resolve(queue.length);
-      }
-      return new Promise((resolve) => {
-        const timer = timeoutMs >= 0 ? setTimeout(() => {
-          waiter = null;
-          resolve(0);
-        }, timeoutMs) : null;
-        waiter = { resolve, timer };
-        checkIdle();
-      });
-    },
-    zwTakeInput(size, atPrompt) {
-      let n = Math.min(size, queue.length);
-      if (atPrompt) {
-        // Ctrl-C and Ctrl-backslash, which end the program at a prompt.
-        const k = queue.slice(0, n).findIndex((b) => b === 0x03 || b === 0x1c);
-        n = k >= 0 ? k : n;
-      }
-      const bytes = Uint8Array.from(queue.slice(0, n));
-      queue = queue.slice(n);
-      return bytes;
-    },
-    zwPeekInput() {
-      return queue.length > 0 ? queue[0] : -1;
-    },
-    zwWrite(stream, bytes) {
-      ++pendingWrites;
-      term.write(bytes, () => {
-        --pendingWrites;
-        checkIdle();
-      });
-    },
-  };
-
-  // The module is compiled once; each run gets a fresh instance of it.
-  function instantiateWasm(imports, receive) {
-    if (compiled === null) {
-      compiled = WebAssembly.compileStreaming(fetch('zwrotnica.wasm')).catch(() =>
-        fetch('zwrotnica.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+  function setFont(size) {
+    if (term.options.fontSize !== size) {
+      term.options.fontSize = size;
     }
-    compiled.then((module) => WebAssembly.instantiate(module, imports))
-      .then((instance) => receive(instance), (e) => {
-        running = false;
-        status.textContent = 'Nie udalo sie wczytac programu (zwrotnica.wasm): ' + String(e);
-      });
-    return {};
   }
 
-  function finished(code) {
-    running = false;
-    exitCode = code;
-    waiter = null;
-    queue = [];
-    status.textContent = 'Program zakonczyl dzialanie, kod wyjscia ' + code +
-      '. Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
-    checkIdle();
-  }
-
-  async function start() {
-    if (runs > 0) {
-      term.reset();
-    }
-    ++runs;
-    status.textContent = '';
-    exitCode = null;
-    queue = [];
-    running = true;
-    let instance;
-    try {
-      instance = await zwrotnica(Object.assign({ instantiateWasm }, hooks));
-    } catch (e) {
-      running = false;
-      status.textContent = 'Nie udalo sie uruchomic programu: ' + String(e);
-      return;
-    }
-    let code;
-    try {
-      code = await instance.ccall('main', 'number', [], [], { async: true });
-      instance._exit(code);
-    } catch (e) {
-      // exit() and _Exit() end the run by throwing emscripten's ExitStatus.
-      if (e && typeof e.status === 'number') {
-        code = e.status;
-      } else {
-        term.write('\r\n' + String(e) + '\r\n');
-        code = 1;
-      }
-    }
-    finished(code);
-  }
-
-  // 80 columns whatever the width: the font shrinks to fit a narrow screen.
+  // 80 columns and 25 rows whatever the screen: the font shrinks until the
+  // terminal fits the width and, with the lines below it, the height. The
+  // layout viewport is what counts: an on-screen keyboard or a zoom shrinks
+  // only the visual viewport, which follow() takes care of.
   function fitFont() {
+    const page = document.documentElement;
     // (less the terminal's frame and a margin)
-    const avail = Math.min(document.documentElement.clientWidth, window.innerWidth) - 10;
+    const width = page.clientWidth - 10;
     const ctx = document.createElement('canvas').getContext('2d');
     ctx.font = '100px ' + fontFamily;
     const perPx = ctx.measureText('M').width / 100;
-    let size = Math.min(largestFont, Math.floor((avail / cols / perPx) * 0.97 * 4) / 4);
-    size = Math.max(size, 4);
-    if (term.options.fontSize !== size) {
-      term.options.fontSize = size;
+    const quarters = (px) => Math.max(4, Math.floor(px * 4) / 4);
+    const widest = Math.min(largestFont, quarters((width / cols / perPx) * 0.97));
+    const fits = (size) => {
+      setFont(size);
+      return main.getBoundingClientRect().height <= page.clientHeight;
+    };
+    // The rows' height is not quite in proportion to the font's: the largest
+    // size that fits, in quarter pixels, by bisection.
+    if (!fits(widest)) {
+      let lo = 16; // 4 px, in quarters
+      let hi = widest * 4;
+      while (hi - lo > 1) {
+        const mid = Math.floor((lo + hi) / 2);
+        if (fits(mid / 4)) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      setFont(lo / 4);
+    }
+  }
+
+  // While the visual viewport is smaller than the page (an on-screen
+  // keyboard, a zoom), the keyboard field stays at its bottom and the
+  // cursor's row is brought into view above the field. Transforms and
+  // scrolling only: nothing else on the page moves.
+  const cursorMark = document.createElement('div');
+  cursorMark.style.cssText = 'position: absolute; left: 0; width: 1px; visibility: hidden;';
+  terminalBox.appendChild(cursorMark);
+  let fieldShift = 0;
+
+  function pinField() {
+    const vv = window.visualViewport;
+    const shown = fieldBox.offsetParent !== null;
+    let shift = 0;
+    if (vv && shown && vv.height < document.documentElement.clientHeight - 1) {
+      const box = fieldBox.getBoundingClientRect();
+      const natural = box.top - fieldShift;
+      shift = Math.min(0, vv.offsetTop + vv.height - box.height - natural);
+    }
+    if (shift !== fieldShift) {
+      fieldShift = shift;
+      fieldBox.style.transform = shift === 0 ? '' : `translateY(${shift}px)`;
+    }
+  }
+
+  function follow() {
+    pinField();
+    const vv = window.visualViewport;
+    if (!vv || vv.height >= document.documentElement.clientHeight - 1) {
+      return;
+    }
+    const screen = terminalBox.querySelector('.xterm-screen').getBoundingClientRect();
+    const rowHeight = screen.height / rows;
+    const covered = fieldBox.offsetParent !== null ? fieldBox.getBoundingClientRect().height : 0;
+    const top = screen.top - terminalBox.getBoundingClientRect().top - terminalBox.clientTop;
+    cursorMark.style.top = `${top + term.buffer.active.cursorY * rowHeight}px`;
+    cursorMark.style.height = `${rowHeight}px`;
+    cursorMark.style.scrollMarginBottom = `${covered}px`;
+    const mark = cursorMark.getBoundingClientRect();
+    if (mark.top < vv.offsetTop || mark.bottom > vv.offsetTop + vv.height - covered) {
+      cursorMark.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      pinField();
+    }
+  }
+
+  let followQueued = false;
+  function followSoon() {
+    if (!followQueued) {
+      followQueued = true;
+      requestAnimationFrame(() => {
+        followQueued = false;
+        follow();
+      });
     }
   }
 
@@ -206,9 +179,18 @@
     return true;
   });
   term.onData(send);
-  term.open(document.getElementById('terminal'));
+  term.open(terminalBox);
   fitFont();
-  window.addEventListener('resize', fitFont);
+  main.classList.add('ready');
+  window.addEventListener('resize', () => {
+    fitFont();
+    followSoon();
+  });
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', followSoon);
+    window.visualViewport.addEventListener('scroll', pinField);
+  }
+  term.onCursorMove(followSoon);
 
   // An on-screen keyboard types into the field; each change goes on as keys.
   const fieldKeys = { Enter: '\r', Backspace: '\x7f', Escape: '\x1b', Tab: '\t' };
@@ -228,29 +210,29 @@
   });
   // A tap on the terminal brings up the on-screen keyboard through the field.
   // (After the terminal's own handlers, which focus its hidden text area.)
-  document.getElementById('terminal').addEventListener('click', () => {
+  terminalBox.addEventListener('click', () => {
     if (window.matchMedia('(pointer: coarse)').matches) {
       setTimeout(() => field.focus(), 0);
     }
   });
 
-  const api = {
+  // What the browser test and the page benchmark look at, all of it here.
+  window.zwrotnicaPage = {
     terminal: term,
-    idle,
+    idle: bridge.idle,
     // Resolves once the program waits for a key with every byte shown, or
     // has ended.
-    settled() {
-      return new Promise((resolve) => {
-        idleWaiters.push(resolve);
-        checkIdle();
-      });
-    },
-    get exitCode() { return exitCode; },
-    get runs() { return runs; },
-    menuShownAt: null,
+    settled: bridge.settled,
+    get exitCode() { return bridge.exitCode; },
+    get runs() { return bridge.runs; },
+    // When the menu was first shown, from the page's start (ms), or null.
+    get menuShownAt() { return bridge.firstWaitAt; },
   };
-  window.zwrotnicaPage = api;
 
   term.focus();
-  start();
+  if (location.protocol === 'file:') {
+    openedFromFolder();
+  } else {
+    bridge.start();
+  }
 })();

@@ -1,13 +1,17 @@
 // The page in headless chromium against the native program: every line of
 // seeded random designs, and whole screens of the menu, the dialogs, keys
 // without a character, a fault, the end and the restart, the line editor,
-// and a phone held sideways.
+// and a phone held sideways; and the page itself: nothing on it moves, the
+// whole screen fits a phone, which it follows when the visible part shrinks,
+// a phone held upright, a screen reader's view (axe-core and the
+// accessibility tree), and the page opened from a folder.
 //
 //   node tests/browser/page_test.mjs --page DIR --native PROGRAM
 //        [--chromium PATH] [--screenshot FILE] [--designs N] [--seed N]
 //
 // Exit status 77 (skipped) when there is no chromium or no playwright-core.
 import { existsSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
 import {
@@ -30,24 +34,31 @@ for (const [what, path] of [['native program', native], ['page', `${pageDir}/ind
     process.exit(1);
   }
 }
+const axePath = createRequire(import.meta.url).resolve('../../node_modules/axe-core/axe.min.js');
 const designCount = Number(args.designs || 210);
 const seed = Number(args.seed || 20261223);
 
 const rows = 25;
-const menuLines = 17;
 const prompts = ['fd[Hz] = ', 'fg[Hz] = ', 'Robc[ohm] = '];
 const endLine = (code) => `Program zakonczyl dzialanie, kod wyjscia ${code}. ` +
   'Nacisnij dowolny klawisz, aby uruchomic go ponownie.';
 
 // ---- the native program's output as the page's terminal shows it
 
+// The menu as the program writes it: a key that the menu does not know
+// draws it once more, so it is what one such key adds to the output.
+const menuText = (() => {
+  const once = runNative(native, 'k').out;
+  const twice = runNative(native, 'xk').out;
+  return twice.slice(0, twice.length - once.length);
+})();
+
 // The output after the menu that the program shows first.
 function afterMenu(out) {
-  let at = 0;
-  for (let i = 0; i < menuLines; ++i) {
-    at = out.indexOf('\n', at) + 1;
+  if (!out.startsWith(menuText)) {
+    throw new Error(`the native program's output does not start with its menu: ${out.slice(0, 200)}`);
   }
-  return out.slice(at);
+  return out.slice(menuText.length);
 }
 
 // A pipe echoes nothing: each prompt is followed by the line typed at it and
@@ -225,6 +236,110 @@ async function restart(page) {
   await settled(page);
 }
 
+// The boxes of the page's parts, in CSS pixels of the layout viewport.
+function boxes(page) {
+  return page.evaluate(() => {
+    const box = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+    };
+    const shown = (id) => {
+      const e = document.getElementById(id);
+      return e && e.offsetParent !== null ? box(e) : null;
+    };
+    const cursor = document.querySelector('#terminal .xterm-rows .xterm-cursor');
+    const vv = window.visualViewport;
+    return {
+      terminal: shown('terminal'),
+      status: shown('status'),
+      keys: shown('keys-label'),
+      sideways: shown('sideways'),
+      cursor: cursor ? box(cursor) : null,
+      view: { left: vv.offsetLeft, top: vv.offsetTop, right: vv.offsetLeft + vv.width,
+        bottom: vv.offsetTop + vv.height, width: vv.width, height: vv.height },
+      window: { left: 0, top: 0, right: innerWidth, bottom: innerHeight },
+      scrollY,
+      scrollHeight: document.documentElement.scrollHeight,
+      lineHeight: parseFloat(getComputedStyle(document.getElementById('status')).lineHeight),
+    };
+  });
+}
+
+// Whether box a lies within box b, across ('x'), down ('y') or both.
+function within(a, b, axes = 'xy') {
+  const slack = 0.5;
+  return a !== null && b !== null &&
+    (!axes.includes('x') || (a.left >= b.left - slack && a.right <= b.right + slack)) &&
+    (!axes.includes('y') || (a.top >= b.top - slack && a.bottom <= b.bottom + slack));
+}
+
+// The sum of every layout shift the browser reports from the page's start,
+// and the parts that moved.
+function countLayoutShifts() {
+  window.zwLayoutShifts = { sum: 0, moved: [] };
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) {
+      window.zwLayoutShifts.sum += e.value;
+      for (const s of e.sources || []) {
+        const n = s.node;
+        window.zwLayoutShifts.moved.push(n ? n.id || n.className || n.nodeName : '?');
+      }
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
+async function layoutShifts(page) {
+  // (the observer hears of a frame's shifts in a task after it)
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
+  return page.evaluate(() => window.zwLayoutShifts);
+}
+
+// axe-core over the whole page: no violation; what it could not decide is
+// listed.
+async function axeCheck(page, where) {
+  await page.addScriptTag({ path: axePath });
+  const result = await page.evaluate(async () => {
+    const r = await window.axe.run(document);
+    const list = (results) => results.map((v) => ({
+      id: v.id, help: v.help, nodes: v.nodes.length,
+      first: v.nodes.length > 0 ? v.nodes[0].target.join(' ') : '',
+      why: [...new Set(v.nodes.flatMap((n) => n.any.concat(n.all, n.none).map((c) => c.message)))],
+    }));
+    return { violations: list(r.violations), incomplete: list(r.incomplete) };
+  });
+  same(`${where}: no accessibility violation (axe-core)`, result.violations, []);
+  for (const i of result.incomplete) {
+    console.log(`${where}: axe-core left ${i.id} incomplete (${i.help}) on ${i.nodes} ` +
+      `element(s), the first ${i.first}: ${i.why.join('; ')}`);
+  }
+  // Only the rows' colours may be left open: it cannot see them under the
+  // screen reader's copy of the rows, which is transparent. The contrast of
+  // each row's text on the terminal's background, measured here instead.
+  same(`${where}: nothing left incomplete by axe-core but the rows' contrast`,
+    result.incomplete.map((i) => i.id).filter((id) => id !== 'color-contrast'), []);
+  const lowest = await page.evaluate(() => {
+    const rgb = (c) => c.match(/[\d.]+/g).slice(0, 3).map(Number);
+    const lum = (c) => {
+      const [r, g, b] = rgb(c).map((v) => {
+        const x = v / 255;
+        return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4);
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const back = lum(getComputedStyle(document.querySelector('#terminal .xterm-viewport')).backgroundColor);
+    let least = Infinity;
+    for (const span of document.querySelectorAll('#terminal .xterm-rows span')) {
+      if (span.textContent.trim() !== '' && !span.classList.contains('xterm-cursor')) {
+        const fore = lum(getComputedStyle(span).color);
+        least = Math.min(least, (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05));
+      }
+    }
+    return least;
+  });
+  same(`${where}: the rows' text at a contrast of 7:1 or more`, lowest >= 7, true);
+  console.log(`${where}: the rows' lowest contrast ${lowest.toFixed(1)}:1`);
+}
+
 // ---- checks
 
 let failures = 0;
@@ -250,7 +365,7 @@ function same(what, got, want) {
   return false;
 }
 
-const menu = lines(runNative(native, 'k').out).slice(0, menuLines);
+const menu = lines(menuText).slice(0, -1); // (its last line ends)
 
 async function desktopChecks(page) {
   same('the screen at start is the menu', await screenRows(page), screenOf(menu));
@@ -267,9 +382,6 @@ async function desktopChecks(page) {
     const want = nativeDialog(kind, examples[kind]).lines;
     same(`dialog ${kind} with a design`, await screenRows(page), screenOf(want));
     same(`dialog ${kind}, every line`, await terminalLines(page, top), want);
-    if (kind === 's' && args.screenshot) {
-      await page.screenshot({ path: args.screenshot });
-    }
     await enter(page, ['0']);
     same(`0 at dialog ${kind} goes back to the menu`, await screenRows(page), screenOf(menu));
   }
@@ -290,8 +402,8 @@ async function desktopChecks(page) {
   const sent = (await page.evaluate(() => window.zwSent)).join('');
   const rerun = lines(runNative(native, sent + 'k').out);
   same('keys without a character keep the menu', await screenRows(page),
-    screenOf(rerun.slice(-menuLines - 1, -1)));
-  same('the native program too shows the menu after them', rerun.slice(-menuLines - 1, -1), menu);
+    screenOf(rerun.slice(-menu.length - 1, -1)));
+  same('the native program too shows the menu after them', rerun.slice(-menu.length - 1, -1), menu);
 
   // Alt-d arrives as Esc and d at once, one key that is not d: the menu
   // stays. (Through a pipe they would be two keys.)
@@ -354,6 +466,13 @@ async function desktopChecks(page) {
   await settled(page);
   same('Ctrl-backslash at a prompt', await exitCode(page), 131);
   await restart(page);
+  // Digits and a Ctrl-C that arrive in one go: the Ctrl-C still ends it.
+  await type(page, 'g');
+  await settled(page);
+  await page.evaluate(() => window.zwrotnicaPage.terminal.input('12\x03', true));
+  await settled(page);
+  same('digits and Ctrl-C at a prompt in one go', await exitCode(page), 130);
+  await restart(page);
 
   // A fault: the two lines of the report, then status 3.
   const fault = ['1e-300', '1e300'];
@@ -371,10 +490,15 @@ async function desktopChecks(page) {
 
   // The end by k: the menu stays on the screen, the line below says 0.
   await settled(page);
+  const before = await boxes(page);
   await type(page, 'k');
   await settled(page);
   same('k: the screen stays', await screenRows(page), screenOf(menu));
   same('k: the line below', await statusLine(page), endLine(0));
+  const after = await boxes(page);
+  same('k: the terminal stays where it was', after.terminal, before.terminal);
+  same('k: the line below within the terminal\'s width', within(after.status, after.terminal, 'x'),
+    true);
   await restart(page);
   same('the menu after the restart', await screenRows(page), screenOf(menu));
 }
@@ -426,31 +550,50 @@ async function randomDesigns(page) {
   console.log(`${designCount} random designs (seed ${seed}), ${faults} of them ending in a fault`);
 }
 
-// A phone held sideways: all 80 columns on the screen, and a design typed
-// through the field that forwards an on-screen keyboard's keys.
+// Waits until the page has drawn twice.
+function frames(page) {
+  return page.evaluate(() => new Promise((done) =>
+    requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+const phone = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+
+// A phone held sideways: all 80 columns and 25 rows, the keyboard field and
+// the line below on the screen, a design typed through the field that
+// forwards an on-screen keyboard's keys, nothing moving; and when the
+// visible part of the page shrinks (here by a zoom, as an on-screen keyboard
+// shrinks it), the cursor's row and the field stay in it.
 async function phoneChecks(browser, url) {
-  const context = await browser.newContext({
-    viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3,
-  });
+  const context = await browser.newContext(phone);
+  await context.addInitScript(countLayoutShifts);
   const page = await openPage(context, url);
   const fit = await page.evaluate(() => {
     const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
     const row = document.querySelector('#terminal .xterm-rows > div');
     return {
       cols: window.zwrotnicaPage.terminal.cols,
-      left: screen.left,
-      right: screen.right,
-      width: window.innerWidth,
+      rows: window.zwrotnicaPage.terminal.rows,
       scrollWidth: document.documentElement.scrollWidth,
+      width: window.innerWidth,
       rowFits: row.scrollWidth <= Math.ceil(screen.width),
     };
   });
-  same('phone: 80 columns', fit.cols, 80);
-  same('phone: the terminal within the width',
-    fit.left >= 0 && fit.right <= fit.width && fit.scrollWidth <= fit.width && fit.rowFits, true);
-  if (fit.right > fit.width) {
-    console.log(`  terminal ${fit.left}..${fit.right}, page width ${fit.width}`);
-  }
+  same('phone: 80 columns and 25 rows', [fit.cols, fit.rows], [80, 25]);
+  same('phone: the rows within the terminal, nothing wider than the page',
+    fit.rowFits && fit.scrollWidth <= fit.width, true);
+  const fitsScreen = async (what) => {
+    const b = await boxes(page);
+    const ok = ['terminal', 'keys', 'status'].every((part) => within(b[part], b.window));
+    same(`phone: ${what}, the terminal, the keyboard field and the line below on the screen`,
+      ok && b.scrollY === 0 && b.scrollHeight <= b.window.bottom, true);
+    if (!ok) {
+      console.log(`  terminal ${JSON.stringify(b.terminal)}, field ${JSON.stringify(b.keys)}, ` +
+        `line ${JSON.stringify(b.status)}, screen ${JSON.stringify(b.window)}`);
+    }
+  };
+  await fitsScreen('at start');
+  same('phone, sideways: no line asking to turn it', (await boxes(page)).sideways, null);
+
   await page.tap('#terminal');
   const focused = await page.waitForFunction(() => document.activeElement.id === 'keys',
     null, { timeout: 2000 }).then(() => true, () => false);
@@ -466,7 +609,126 @@ async function phoneChecks(browser, url) {
   }
   same('phone: a band-pass design typed through the field', await terminalLines(page, top),
     nativeDialog('s', entries).lines);
+  await fitsScreen('after a design');
+  await axeCheck(page, 'phone');
+
+  // To the end and back: nothing has moved since the page opened.
+  await enter(page, ['0']);
+  await page.keyboard.type('k');
+  await settled(page);
+  same('phone: k through the field ends the program', await exitCode(page), 0);
+  await fitsScreen('at the end');
+  await page.keyboard.type('x');
+  await page.waitForFunction(() => window.zwrotnicaPage.exitCode === null);
+  await settled(page);
+  const shifts = await layoutShifts(page);
+  same('phone: layout shifts from opening through a design, the end and the restart',
+    shifts.sum, 0);
+  if (shifts.sum !== 0) {
+    console.log(`  moved: ${shifts.moved.join(', ')}`);
+  }
+
+  // The visible part shrinks to half its height.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor: 2 });
+  const inView = async (what) => {
+    await frames(page);
+    const b = await boxes(page);
+    const ok = b.view.height < b.window.bottom && within(b.keys, b.view, 'y') &&
+      within(b.cursor, { top: b.view.top, bottom: b.keys.top }, 'y');
+    same(`phone, half the height in view: ${what}, the cursor's row and the field in it`, ok, true);
+    if (!ok) {
+      console.log(`  in view ${JSON.stringify(b.view)}, cursor ${JSON.stringify(b.cursor)}, ` +
+        `field ${JSON.stringify(b.keys)}`);
+    }
+  };
+  await inView('at the menu');
+  await page.keyboard.type('s');
+  await settled(page);
+  await inView('at the first prompt');
+  for (const e of entries) {
+    await page.keyboard.type(e);
+    await page.keyboard.press('Enter');
+    await settled(page);
+    await inView(`after ${e}`);
+  }
+  await cdp.send('Emulation.setPageScaleFactor', { pageScaleFactor: 1 });
+  await frames(page);
+  await frames(page);
+  const back = await boxes(page);
+  same('phone, all in view again: the field back below the terminal',
+    back.keys.top >= back.terminal.bottom && within(back.keys, back.window), true);
   same('phone: no script errors', page.zwErrors, []);
+  await context.close();
+}
+
+// A phone held upright: one line under the terminal asks for it to be
+// turned.
+async function uprightChecks(browser, url) {
+  const context = await browser.newContext({ ...phone, viewport: { width: 390, height: 844 } });
+  const page = await openPage(context, url);
+  const b = await boxes(page);
+  const line = await page.evaluate(() => {
+    const e = document.getElementById('sideways');
+    return e ? { text: e.textContent, size: parseFloat(getComputedStyle(e).fontSize) } : null;
+  });
+  same('phone upright: one line under the terminal says the page is used sideways',
+    b.sideways !== null && b.sideways.top >= b.terminal.bottom && within(b.sideways, b.window) &&
+    b.sideways.height < 2 * line.size && /w poziomie/.test(line.text), true);
+  same('phone upright: 80 columns within the width', within(b.terminal, b.window, 'x'), true);
+  same('phone upright: no script errors', page.zwErrors, []);
+  await context.close();
+}
+
+// The README's band-pass example on a desktop: its results in the tree of
+// the page that a screen reader reads, axe-core finds nothing wrong; and the
+// picture of the page for the README.
+async function bandPassExample(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
+  const page = await openPage(context, url);
+  const entries = ['500', '4000', '8'];
+  await type(page, 's');
+  await settled(page);
+  await enter(page, entries);
+  const results = nativeDialog('s', entries).lines.map((l) => l.trim())
+    .filter((l) => /^[LC][1-3] = /.test(l));
+  same('the native results of 500 Hz, 4000 Hz, 8 ohm', [results[0], results[5]],
+    ['L1 = 0.545674 mH', 'C3 = 69.6303 uF']);
+  // The terminal brings its copy of the rows up to date a little after it
+  // draws them.
+  const copy = page.locator('#terminal');
+  let missing = results;
+  for (const until = Date.now() + 3000; missing.length > 0 && Date.now() < until;) {
+    const tree = (await copy.ariaSnapshot()).split('\n').map((l) => l.trim());
+    missing = results.filter((r) => !tree.includes(`- listitem: ${r}`));
+    if (missing.length > 0) {
+      await page.waitForTimeout(50);
+    }
+  }
+  same('the screen reader\'s copy of the rows holds the six results', missing, []);
+  await axeCheck(page, 'desktop');
+  same('the band-pass example: no script errors', page.zwErrors, []);
+  if (args.screenshot) {
+    await page.screenshot({ path: args.screenshot });
+  }
+  await context.close();
+}
+
+// Opened from a folder, the page cannot load its program: it says how to
+// serve the folder, and where to go then.
+async function fromFolder(browser) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(`file://${pageDir}/index.html`);
+  const said = await page.waitForFunction(() => document.getElementById('status').textContent !== '',
+    null, { timeout: 5000 }).then(() => statusLine(page), () => '');
+  const wants = ['serwer WWW', `W folderze ${pageDir}/ uruchom:`,
+    'python3 -m http.server 8000 --bind 127.0.0.1', 'http://127.0.0.1:8000/'];
+  same('opened from a folder: how to serve it', wants.filter((w) => !said.includes(w)), []);
+  same('opened from a folder: no load failure', /Failed to fetch|Nie udalo sie/.test(said), false);
+  same('opened from a folder: no script errors', errors, []);
   await context.close();
 }
 
@@ -474,12 +736,21 @@ const { server, url } = await serve(pageDir);
 const browser = await launch(playwright, chromiumPath);
 try {
   const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
+  await context.addInitScript(countLayoutShifts);
   const page = await openPage(context, url);
   await desktopChecks(page);
+  const shifts = await layoutShifts(page);
+  same('layout shifts from opening through the designs, the ends and the restarts', shifts.sum, 0);
+  if (shifts.sum !== 0) {
+    console.log(`  moved: ${shifts.moved.join(', ')}`);
+  }
   await randomDesigns(page);
   same('no script errors', page.zwErrors, []);
   await context.close();
   await phoneChecks(browser, url);
+  await uprightChecks(browser, url);
+  await bandPassExample(browser, url);
+  await fromFolder(browser);
 } finally {
   await browser.close();
   server.close();
