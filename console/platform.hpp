@@ -20,16 +20,22 @@ struct EditChars {
     int eof = 0x04;
 };
 
+// Where keys and entries come from; one of three, found at start.
+enum class InputModel {
+    pipe,            // a pipe or file: its bytes (read_bytes) are keys and
+                     // entries alike
+    edited_terminal, // a terminal: keys as bytes (read_bytes), entries on lines
+                     // that the program edits from them
+    console_lines,   // the Windows console: keys as its key events
+                     // (read_event), entries as lines of its own line input
+                     // (read_line)
+};
+
 // What the program finds at start.
 struct Console {
-    // Standard input is the console itself, not a pipe or file.
-    bool keys_from_console = false;
+    InputModel input = InputModel::pipe;
     // Standard output is the console: every line end is written at once.
     bool output_to_console = false;
-    // How keys come: as console events (read_event) and numbers as whole
-    // lines of the console's own line input (read_line); otherwise as bytes
-    // (read_bytes) in both, edited into lines by the program.
-    bool console_events = false;
     // What a line end writes.
     std::string_view line_end = "\n";
     // What clears the screen, written like text; when empty and the output
@@ -81,10 +87,10 @@ struct KeyEvent {
     std::uint32_t control = 0; // the modifier and lock-key state
     std::uint16_t repeat = 1;  // how many presses a held key reports at once
 };
-// Reads the next key event of the console (console_events only).
+// Reads the next key event of the console (console_lines only).
 Got read_event(KeyEvent& event);
 // Reads one line of the console's own line input, as UTF-16 with its line
-// end; a Ctrl-Z in it is the end of input (console_events only).
+// end; a Ctrl-Z in it is the end of input (console_lines only).
 Got read_line(std::u16string& line);
 
 // Writes all of `data` to standard output; false, with the reason in the C

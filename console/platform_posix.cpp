@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,11 @@ bool mode_saved = false;
 // The termios of each mode, built once from the saved one.
 termios key_mode{};
 termios editing_mode{};
-// The mode the terminal is in: 0 as found, 1 keys, 2 editing. Set before
-// the change, so that a signal during it still restores.
-volatile sig_atomic_t in_mode = 0;
+// The mode the terminal is in: found, keys or editing. Set before the change,
+// so that a signal during it still restores; lock-free, so that the signal
+// handlers may read and set it.
+std::atomic<platform::Mode> in_mode{platform::Mode::found};
+static_assert(std::atomic<platform::Mode>::is_always_lock_free);
 // Set by the stop handler once the program is continued.
 volatile sig_atomic_t resumed = 0;
 // Whether standard output is watched for its reader going away.
@@ -52,18 +55,20 @@ bool write_all(int fd, std::string_view data)
     return true;
 }
 
-void apply(sig_atomic_t which)
+// Puts the terminal in key or editing mode.
+void apply(platform::Mode which)
 {
     in_mode = which;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, which == 1 ? &key_mode : &editing_mode) != 0) {
-        in_mode = 0;
+    const termios& t = which == platform::Mode::keys ? key_mode : editing_mode;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) {
+        in_mode = platform::Mode::found;
     }
 }
 
 void on_signal(int sig)
 {
     const int saved_errno = errno;
-    const sig_atomic_t was = in_mode;
+    const platform::Mode was = in_mode;
     platform::restore();
     signal(sig, SIG_DFL);
     sigset_t only;
@@ -76,7 +81,7 @@ void on_signal(int sig)
     again.sa_handler = on_signal;
     sigemptyset(&again.sa_mask);
     sigaction(sig, &again, nullptr);
-    if (was != 0) {
+    if (was != platform::Mode::found) {
         apply(was);
     }
     resumed = 1;
@@ -119,7 +124,7 @@ platform::Console platform::open()
         fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
     if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
         mode_saved = true;
-        found.keys_from_console = true;
+        found.input = InputModel::edited_terminal;
         found.edit.erase = edit_char(saved_mode, VERASE);
         found.edit.kill = edit_char(saved_mode, VKILL);
         found.edit.word_erase = edit_char(saved_mode, VWERASE);
@@ -146,8 +151,8 @@ void platform::set_mode(Mode mode)
         return;
     }
     switch (mode) {
-    case Mode::keys: apply(1); break;
-    case Mode::editing: apply(2); break;
+    case Mode::keys:
+    case Mode::editing: apply(mode); break;
     case Mode::found:
     case Mode::lines: restore(); break;
     }
@@ -157,9 +162,9 @@ void platform::set_mode(Mode mode)
 // way out.
 void platform::restore()
 {
-    if (in_mode != 0) {
+    if (in_mode != Mode::found) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-        in_mode = 0;
+        in_mode = Mode::found;
     }
 }
 

@@ -7,7 +7,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -18,10 +20,9 @@ namespace {
 EM_ASYNC_JS(int, page_wait_input, (int timeout_ms),
             { return await Module.zwWaitInput(timeout_ms); });
 
-// Moves at most `size` queued bytes to `data`, with `at_prompt` none from a
-// Ctrl-C or Ctrl-backslash on; returns how many.
-EM_JS(int, page_take_input, (char* data, int size, bool at_prompt), {
-    const bytes = Module.zwTakeInput(size, at_prompt);
+// Moves at most `size` queued bytes to `data`; returns how many.
+EM_JS(int, page_take_input, (char* data, int size), {
+    const bytes = Module.zwTakeInput(size);
     HEAPU8.set(bytes, data);
     return bytes.length;
 });
@@ -50,9 +51,24 @@ constexpr int quit_status = 128 + 3;
 
 platform::Mode mode = platform::Mode::found;
 
+// Bytes taken from the page's queue that no read has had yet: a read at a
+// prompt stops before a signal key, which waits here for the next wait.
+std::string held;
+
 bool signals_on()
 {
     return mode == platform::Mode::editing;
+}
+
+// The first byte of input not read yet, -1 when none has come.
+int first_byte()
+{
+    return held.empty() ? page_peek_input() : static_cast<unsigned char>(held.front());
+}
+
+bool is_signal_key(char b)
+{
+    return b == interrupt_key || b == quit_key;
 }
 
 // At a prompt Ctrl-C and Ctrl-backslash end the program, as their signals
@@ -60,13 +76,25 @@ bool signals_on()
 // There is no job control in a page, so Ctrl-Z stays an ordinary byte.
 void act_on_signal_key()
 {
-    const int first = page_peek_input();
+    const int first = first_byte();
     if (first == interrupt_key) {
         std::_Exit(interrupt_status);
     }
     if (first == quit_key) {
         std::_Exit(quit_status);
     }
+}
+
+// Moves what the page has queued to `held`; false when nothing was queued.
+bool take_queued()
+{
+    char chunk[4096];
+    const int n = page_take_input(chunk, static_cast<int>(sizeof chunk));
+    if (n <= 0) {
+        return false;
+    }
+    held.append(chunk, static_cast<std::size_t>(n));
+    return true;
 }
 
 } // namespace
@@ -77,12 +105,9 @@ platform::Console platform::open()
     if (!host_is_terminal()) {
         return found; // a pipe in and out: no echo, no screen codes
     }
-    found.keys_from_console = true;
+    found.input = InputModel::edited_terminal;
     found.output_to_console = true;
     found.clear_codes = "\x1b[H\x1b[2J";
-    // The page sends this for Ctrl-Backspace and Alt-Backspace: the browser
-    // keeps Ctrl-W for closing the tab.
-    found.edit.word_erase = 0x17;
     return found;
 }
 
@@ -99,7 +124,7 @@ void platform::restore()
 platform::Wait platform::wait_input(int timeout_ms)
 {
     // Keys typed ahead are read without suspending the program.
-    if (page_peek_input() >= 0 || host_input_ended()) {
+    if (first_byte() >= 0 || host_input_ended()) {
         if (signals_on()) {
             act_on_signal_key();
         }
@@ -116,23 +141,25 @@ platform::Wait platform::wait_input(int timeout_ms)
 
 platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& got)
 {
-    for (;;) {
-        if (signals_on()) {
-            act_on_signal_key();
-        }
-        const int most = size > 4096 ? 4096 : static_cast<int>(size);
-        // At a prompt a read stops before a signal key, which the next wait
-        // then acts on.
-        const int n = page_take_input(data, most, signals_on());
-        if (n > 0) {
-            got = static_cast<std::size_t>(n);
-            return Got::data;
-        }
+    while (held.empty() && !take_queued()) {
         if (host_input_ended()) {
             return Got::end;
         }
         page_wait_input(-1);
     }
+    if (signals_on()) {
+        act_on_signal_key();
+    }
+    // At a prompt a read stops before a signal key, which the next wait then
+    // acts on.
+    auto end = held.begin() + static_cast<std::ptrdiff_t>(std::min(size, held.size()));
+    if (signals_on()) {
+        end = std::find_if(held.begin(), end, is_signal_key);
+    }
+    got = static_cast<std::size_t>(end - held.begin());
+    std::copy(held.begin(), end, data);
+    held.erase(held.begin(), end);
+    return Got::data;
 }
 
 platform::Got platform::read_event(KeyEvent& /*event*/)

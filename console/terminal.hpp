@@ -1,10 +1,20 @@
 // The text console: standard output, the screen, the keyboard and number entry.
+// Its jobs are one file each: output.cpp (what is written, the screen line,
+// die), keys.cpp (getch), entries.cpp (number entry), and session.cpp (the
+// console found at start, shared by the three; session.hpp says how keys and
+// entries share the input).
 #pragma once
 
 #include "console/input.hpp"
 
 #include <string>
 #include <string_view>
+
+// What a failed write to standard output does: `reason` is the failure in the
+// C library's words. It must not return: it ends the program (by die). Installed
+// once, before console_open; the last one counts.
+using write_failure_handler = void (*)(std::string_view reason);
+void set_write_failure_handler(write_failure_handler handler);
 
 // Sets the console up: call once, first thing in the program.
 void console_open();

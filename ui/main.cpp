@@ -45,11 +45,18 @@ constexpr std::array<std::string_view, 17> menu = {
     die(3, std::string("Floating point error: ") + what + ".\nAbnormal program termination\n");
 }
 
+// Standard output that cannot be written to ends the program with status 1.
+[[noreturn]] void write_failure(std::string_view reason)
+{
+    die(1, "zwrotnica: blad zapisu na standardowe wyjscie: " + std::string(reason) + "\n");
+}
+
 } // namespace
 
 int main()
 {
     set_fault_handler(arithmetic_fault);
+    set_write_failure_handler(write_failure);
     console_open();
     for (;;) {
         clrscr();

@@ -249,7 +249,13 @@ int PtySession::finish(int timeout_ms)
     if (status != -1) {
         pid_ = -1;
         program_ = -1;
-        drain(0);
+        // What the program wrote last may reach the test's side of the
+        // terminal only after the program has ended: take it until the
+        // terminal reports its end (or nothing more comes for a while).
+        for (std::size_t before = out_.size() + 1; out_fd_ >= 0 && out_.size() != before;) {
+            before = out_.size();
+            drain(100);
+        }
     }
     return status;
 }
