@@ -7,6 +7,7 @@
 #include "console/terminal.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +43,15 @@ void echo_text(std::string_view text)
     }
 }
 
+// A signal key that the line editor read: typed ahead of the prompt, or in
+// the page, where no driver acts on it. Its echo is shown before its signal
+// ends or stops the program.
+void act_on_signal_key(platform::SignalKey key)
+{
+    session::flush_output();
+    platform::signal_key(key);
+}
+
 // One line edited at the prompt, with its line end; Ctrl-D on an empty line
 // ends this read only.
 Fill from_editor(std::string& into)
@@ -71,12 +81,13 @@ Fill from_editor(std::string& into)
         const Edit step = edit_line(line, key.codes[0], console.edit, console.line_end, echo);
         echo_text(echo);
         echo.clear();
-        if (step == Edit::end) {
-            return Fill::end;
-        }
-        if (step == Edit::line) {
-            into.append(line).push_back('\n');
-            return Fill::data;
+        switch (step) {
+        case Edit::more: break;
+        case Edit::end: return Fill::end;
+        case Edit::line: into.append(line).push_back('\n'); return Fill::data;
+        case Edit::interrupt: act_on_signal_key(platform::SignalKey::interrupt); break;
+        case Edit::quit: act_on_signal_key(platform::SignalKey::quit); break;
+        case Edit::suspend: act_on_signal_key(platform::SignalKey::suspend); break;
         }
     }
 }
@@ -123,7 +134,18 @@ void session::open_entries()
 
 bool session::key_from_entries(int& key)
 {
-    if (console().input == platform::InputModel::pipe || has_unread(std_in)) {
+    if (console().input == platform::InputModel::pipe) {
+        key = take_byte(std_in);
+        return true;
+    }
+    // Where the line is edited, it is the user's entry with its Enter: what
+    // is left of it, when it is only white space, is no key.
+    const std::string_view rest = buffered(std_in);
+    if (!rest.empty() && rest.back() == '\n' &&
+        rest.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) {
+        drop_line(std_in);
+    }
+    if (has_unread(std_in)) {
         key = take_byte(std_in);
         return true;
     }

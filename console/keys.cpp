@@ -109,6 +109,13 @@ session::Next session::next_terminal_key(Key& key, bool watch_resume)
     return Next::key;
 }
 
+void begin_keys()
+{
+    if (session::console().input != platform::InputModel::pipe) {
+        session::switch_mode(platform::Mode::keys);
+    }
+}
+
 int getch()
 {
     if (pending_next < pending.count) {
@@ -120,7 +127,7 @@ int getch()
     }
     // From the first key read until a number is read, the console stays in
     // its key mode, so that no key typed between two reads is echoed.
-    session::switch_mode(platform::Mode::keys);
+    begin_keys();
     const bool events = session::console().input == platform::InputModel::console_lines;
     pending = Key{};
     pending_next = 0;

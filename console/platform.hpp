@@ -12,12 +12,18 @@
 
 namespace platform {
 
-// The editing characters of the terminal's own line mode; -1 where it has none.
+// The editing and signal characters of the terminal's own line mode; -1
+// where it has none.
 struct EditChars {
     int erase = 0x7f;
     int kill = 0x15;
     int word_erase = 0x17;
     int eof = 0x04;
+    int interrupt = 0x03; // Ctrl-C
+    int quit = 0x1c;      // Ctrl-backslash
+    int suspend = 0x1a;   // Ctrl-Z
+    // The terminal shows a control character as ^ and a letter (echoctl).
+    bool echo_control = true;
 };
 
 // Where keys and entries come from; one of three, found at start.
@@ -51,11 +57,20 @@ Console open();
 enum class Mode {
     found,   // as found at start
     keys,    // each key as it comes, no echo; Ctrl-C and the like are keys
-    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals
+    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals, shown
+             // as the terminal's own line mode shows them where it has one
     lines,   // the console's own line input, with its echo (console events)
 };
 // Changes the console's input mode; does nothing where input is no console.
 void set_mode(Mode mode);
+enum class SignalKey { interrupt, quit, suspend };
+// Does what the terminal does when its signal key is typed at a prompt: the
+// signal, to the program and whatever else runs in the terminal's
+// foreground. Returns when the program goes on (the signal ignored, or the
+// program stopped and continued). For a key the program read as a byte:
+// one typed ahead, before the prompt's mode was set, or, where no terminal
+// driver acts on the keys, any.
+void signal_key(SignalKey key);
 // Puts the console back as found. Safe at any time, repeatedly, and from a
 // signal handler.
 void restore();

@@ -65,10 +65,49 @@ void apply(platform::Mode which)
     }
 }
 
-void on_signal(int sig)
+// The character of a signal key in the terminal's settings found at start,
+// _POSIX_VDISABLE for another signal.
+cc_t key_of(int sig)
+{
+    switch (sig) {
+    case SIGINT: return saved_mode.c_cc[VINTR];
+    case SIGQUIT: return saved_mode.c_cc[VQUIT];
+    case SIGTSTP: return saved_mode.c_cc[VSUSP];
+    default: return _POSIX_VDISABLE;
+    }
+}
+
+// At a prompt the program echoes, not the terminal: a signal key typed there
+// (a signal the terminal's driver sent) is shown as the terminal's own line
+// mode shows it, ^C where it shows control characters so, as the line editor
+// shows one typed ahead.
+void show_signal_key(int sig, const siginfo_t* info)
+{
+#ifdef SI_KERNEL
+    const cc_t c = key_of(sig);
+    if (info->si_code != SI_KERNEL || c == _POSIX_VDISABLE) {
+        return;
+    }
+    if (c >= 0x20 && c != 0x7f) {
+        const char shown = static_cast<char>(c);
+        write_all(STDIN_FILENO, std::string_view(&shown, 1));
+    } else if ((saved_mode.c_lflag & ECHOCTL) != 0) {
+        const char shown[2] = {'^', static_cast<char>(c ^ 0x40)};
+        write_all(STDIN_FILENO, std::string_view(shown, sizeof shown));
+    }
+#else
+    (void)sig;
+    (void)info; // no way to tell a key from a kill(1)
+#endif
+}
+
+void on_signal(int sig, siginfo_t* info, void* /*context*/)
 {
     const int saved_errno = errno;
     const platform::Mode was = in_mode;
+    if (was == platform::Mode::editing) {
+        show_signal_key(sig, info);
+    }
     platform::restore();
     signal(sig, SIG_DFL);
     sigset_t only;
@@ -78,7 +117,8 @@ void on_signal(int sig)
     raise(sig);
     // Only a stop comes back here, after SIGCONT: the mode as it was.
     struct sigaction again {};
-    again.sa_handler = on_signal;
+    again.sa_sigaction = on_signal;
+    again.sa_flags = SA_SIGINFO;
     sigemptyset(&again.sa_mask);
     sigaction(sig, &again, nullptr);
     if (was != platform::Mode::found) {
@@ -97,7 +137,8 @@ void install_handlers()
             continue; // started with the signal ignored (nohup): keep it so
         }
         struct sigaction sa {};
-        sa.sa_handler = on_signal;
+        sa.sa_sigaction = on_signal;
+        sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
         sigaction(sig, &sa, nullptr);
     }
@@ -129,6 +170,10 @@ platform::Console platform::open()
         found.edit.kill = edit_char(saved_mode, VKILL);
         found.edit.word_erase = edit_char(saved_mode, VWERASE);
         found.edit.eof = edit_char(saved_mode, VEOF);
+        found.edit.interrupt = edit_char(saved_mode, VINTR);
+        found.edit.quit = edit_char(saved_mode, VQUIT);
+        found.edit.suspend = edit_char(saved_mode, VSUSP);
+        found.edit.echo_control = (saved_mode.c_lflag & ECHOCTL) != 0;
         // Keys: no canonical lines, no echo, no signals from Ctrl-C and
         // friends, no flow control, Enter as carriage return.
         key_mode = saved_mode;
@@ -155,6 +200,23 @@ void platform::set_mode(Mode mode)
     case Mode::editing: apply(mode); break;
     case Mode::found:
     case Mode::lines: restore(); break;
+    }
+}
+
+// As the terminal's driver does, to its foreground, which the program is in
+// while it reads a prompt; the signal's handler then restores and ends or
+// stops the program, or, where the signal was ignored, nothing happens.
+void platform::signal_key(SignalKey key)
+{
+    int sig = SIGINT;
+    if (key == SignalKey::quit) {
+        sig = SIGQUIT;
+    } else if (key == SignalKey::suspend) {
+        sig = SIGTSTP;
+    }
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground <= 0 || killpg(foreground, sig) != 0) {
+        raise(sig);
     }
 }
 

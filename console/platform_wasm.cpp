@@ -7,9 +7,7 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -43,59 +41,9 @@ EM_JS(void, page_write, (int stream, const char* data, int size),
 
 // NOLINTEND
 
-constexpr char interrupt_key = '\x03'; // Ctrl-C
-constexpr char quit_key = '\x1c';      // Ctrl-backslash
 // What a POSIX shell reports for a program ended by SIGINT or SIGQUIT.
 constexpr int interrupt_status = 128 + 2;
 constexpr int quit_status = 128 + 3;
-
-platform::Mode mode = platform::Mode::found;
-
-// Bytes taken from the page's queue that no read has had yet: a read at a
-// prompt stops before a signal key, which waits here for the next wait.
-std::string held;
-
-bool signals_on()
-{
-    return mode == platform::Mode::editing;
-}
-
-// The first byte of input not read yet, -1 when none has come.
-int first_byte()
-{
-    return held.empty() ? page_peek_input() : static_cast<unsigned char>(held.front());
-}
-
-bool is_signal_key(char b)
-{
-    return b == interrupt_key || b == quit_key;
-}
-
-// At a prompt Ctrl-C and Ctrl-backslash end the program, as their signals
-// end the native one: the terminal's driver acts on them before any read.
-// There is no job control in a page, so Ctrl-Z stays an ordinary byte.
-void act_on_signal_key()
-{
-    const int first = first_byte();
-    if (first == interrupt_key) {
-        std::_Exit(interrupt_status);
-    }
-    if (first == quit_key) {
-        std::_Exit(quit_status);
-    }
-}
-
-// Moves what the page has queued to `held`; false when nothing was queued.
-bool take_queued()
-{
-    char chunk[4096];
-    const int n = page_take_input(chunk, static_cast<int>(sizeof chunk));
-    if (n <= 0) {
-        return false;
-    }
-    held.append(chunk, static_cast<std::size_t>(n));
-    return true;
-}
 
 } // namespace
 
@@ -108,58 +56,51 @@ platform::Console platform::open()
     found.input = InputModel::edited_terminal;
     found.output_to_console = true;
     found.clear_codes = "\x1b[H\x1b[2J";
+    // No job control in a page: Ctrl-Z is an ordinary byte.
+    found.edit.suspend = -1;
     return found;
 }
 
-void platform::set_mode(Mode m)
+// No driver acts on the keys: the program reads every key as a byte, and
+// its line editor hands on the signal keys at a prompt.
+void platform::set_mode(Mode /*mode*/) {}
+
+// At a prompt Ctrl-C and Ctrl-backslash end the program as their signals
+// end the native one, with the status a shell reports for them.
+void platform::signal_key(SignalKey key)
 {
-    mode = m;
+    switch (key) {
+    case SignalKey::interrupt: std::_Exit(interrupt_status);
+    case SignalKey::quit: std::_Exit(quit_status);
+    case SignalKey::suspend: break;
+    }
 }
 
-void platform::restore()
-{
-    mode = Mode::found;
-}
+void platform::restore() {}
 
 platform::Wait platform::wait_input(int timeout_ms)
 {
     // Keys typed ahead are read without suspending the program.
-    if (first_byte() >= 0 || host_input_ended()) {
-        if (signals_on()) {
-            act_on_signal_key();
-        }
+    if (page_peek_input() >= 0 || host_input_ended()) {
         return Wait::ready;
     }
-    if (page_wait_input(timeout_ms) == 0) {
-        return Wait::timeout;
-    }
-    if (signals_on()) {
-        act_on_signal_key();
-    }
-    return Wait::ready;
+    return page_wait_input(timeout_ms) == 0 ? Wait::timeout : Wait::ready;
 }
 
 platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& got)
 {
-    while (held.empty() && !take_queued()) {
+    for (;;) {
+        const int most = size > 4096 ? 4096 : static_cast<int>(size);
+        const int n = page_take_input(data, most);
+        if (n > 0) {
+            got = static_cast<std::size_t>(n);
+            return Got::data;
+        }
         if (host_input_ended()) {
             return Got::end;
         }
         page_wait_input(-1);
     }
-    if (signals_on()) {
-        act_on_signal_key();
-    }
-    // At a prompt a read stops before a signal key, which the next wait then
-    // acts on.
-    auto end = held.begin() + static_cast<std::ptrdiff_t>(std::min(size, held.size()));
-    if (signals_on()) {
-        end = std::find_if(held.begin(), end, is_signal_key);
-    }
-    got = static_cast<std::size_t>(end - held.begin());
-    std::copy(held.begin(), end, data);
-    held.erase(held.begin(), end);
-    return Got::data;
 }
 
 platform::Got platform::read_event(KeyEvent& /*event*/)

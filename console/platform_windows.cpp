@@ -164,6 +164,10 @@ void platform::set_mode(Mode mode)
     }
 }
 
+// Number entry is the console's own line input, which acts on Ctrl-C and
+// Ctrl-Break itself; the program edits no line here.
+void platform::signal_key(SignalKey /*key*/) {}
+
 void platform::restore()
 {
     AcquireSRWLockExclusive(&mode_lock);

@@ -10,15 +10,17 @@
 //   So keys and entries come in the order of the stream, and the rest of a
 //   line after a number, its line end included, is keys at the menu.
 // - edited terminal: the terminal's bytes are held by keys.cpp. getch takes
-//   them as keys (in key mode); at a prompt the line editor (entries.cpp)
-//   takes them as the keys of the line (in editing mode) through
-//   next_terminal_key, and puts the finished line with its line end into
+//   them as keys (in key mode, set before a screen that waits for a key is
+//   drawn); at a prompt the line editor (entries.cpp) takes them as the keys
+//   of the line (in editing mode) through next_terminal_key, signal keys
+//   typed ahead included, and puts the finished line with its line end into
 //   the entries' buffer. A later getch takes what is left of that line
-//   first, byte by byte, before any key of the terminal.
+//   first, byte by byte, before any key of the terminal; when what is left is
+//   only white space and the line end, it is dropped: no key.
 // - console lines: keys are the console's key events (keys.cpp); entries are
 //   the lines of the console's own line input, put into the entries' buffer
-//   (entries.cpp). They share no bytes, except that a later getch takes what
-//   is left of the last line first, byte by byte.
+//   (entries.cpp). They share no bytes; what is left of the last line is
+//   taken by a later getch as on an edited terminal.
 //
 // Output is collected (output.cpp); every wait for input writes it out first.
 #pragma once

@@ -31,6 +31,12 @@ void clrscr();
 
 inline constexpr int key_end = -1;
 
+// Puts the console in its key mode now: from here on every key typed is a
+// key for getch, not echoed, with no signal or flow control of its own, even
+// while the screen is still being drawn. getch does it too; a screen that
+// waits for a key calls it before the screen is cleared.
+void begin_keys();
+
 // Waits for one key without echo and without Enter and returns its code, 0 to
 // 255. A key without a character gives the prefix 0, then its scan code on the
 // next call. key_end when the input has ended. When standard input is not a

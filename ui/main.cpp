@@ -59,6 +59,8 @@ int main()
     set_write_failure_handler(write_failure);
     console_open();
     for (;;) {
+        // Every key typed while the menu is drawn is a menu key.
+        begin_keys();
         clrscr();
         for (const std::string_view line : menu) {
             write_line(line);

@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -50,55 +51,85 @@ TEST(Terminal, ControlKeysAtTheMenuOnlyRedrawIt)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
-// At a prompt the terminal's line mode turns the keys into signals.
+// At a prompt the terminal's signal keys give their signals, shown first as
+// the terminal's own line mode shows them (^C, ^\ where it shows control
+// characters so), whether typed there or typed ahead with the menu key,
+// before the prompt's mode was set.
 TEST(Terminal, SignalKeysAtAPromptEndTheProgram)
 {
     const struct {
         Key key;
         int sig;
-    } cases[] = {{{"Ctrl-C", "\x03"}, SIGINT}, {{"Ctrl-\\", "\x1c"}, SIGQUIT}};
+        std::string shown;
+    } cases[] = {{{"Ctrl-C", "\x03"}, SIGINT, "^C"}, {{"Ctrl-\\", "\x1c"}, SIGQUIT, "^\\"}};
     for (const auto& c : cases) {
-        PtySession pty;
-        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << c.key.name;
-        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << c.key.name;
-        pty.send(c.key.byte);
-        const int status = pty.finish();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
-            << c.key.name << ": " << status;
-        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << c.key.name;
+        for (const bool ahead : {false, true}) {
+            for (const bool echoctl : {true, false}) {
+                const std::string what = std::string(c.key.name) +
+                                         (ahead ? " typed ahead" : " typed at the prompt") +
+                                         (echoctl ? "" : ", -echoctl");
+                PtyOptions options;
+                options.echoctl = echoctl;
+                PtySession pty(options);
+                ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+                if (ahead) {
+                    pty.send("d12" + c.key.byte);
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+                    pty.send("12");
+                    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12")) << what;
+                    pty.send(c.key.byte);
+                }
+                const int status = pty.finish();
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
+                    << what << ": " << status;
+                const std::string end = "fg[Hz] = 12" + (echoctl ? c.shown : "");
+                const std::string& out = pty.output();
+                EXPECT_EQ(out.substr(out.size() - std::min(out.size(), end.size())), end)
+                    << what << ": " << testing::PrintToString(out);
+                EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+            }
+        }
     }
 }
 
-// Ctrl-Z at a prompt stops the program; continued, it takes the entry up again.
+// Ctrl-Z at a prompt, typed there or typed ahead, stops the program, shown
+// as ^Z; continued, it takes the entry up again.
 TEST(Terminal, CtrlZAtAPromptStopAndContinue)
 {
-    PtyOptions options;
-    options.job_control = true;
-    PtySession pty(options);
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
-    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
-    pty.send("12");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12"));
-    pty.send("\x1a");
-    ASSERT_TRUE(pty.wait_stopped());
-    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.signal(SIGCONT);
-    // Continued, the program shows the prompt line again with what was typed
-    // so far, and the line goes on from there.
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2));
-    EXPECT_TRUE(pty.wait_mode(false));
-    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.send("00 8\n");
-    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
-    EXPECT_NE(pty.output().find("fg[Hz] = 12fg[Hz] = 1200 8\r\n"), std::string::npos)
-        << testing::PrintToString(pty.output());
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
-    // 0 leaves the dialog, and the line end after it redraws the menu once more.
-    pty.send("0\n");
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
-    pty.send("k");
-    const int status = pty.finish();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const bool ahead : {false, true}) {
+        const std::string what = ahead ? "typed ahead" : "typed at the prompt";
+        PtyOptions options;
+        options.job_control = true;
+        PtySession pty(options);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+        if (ahead) {
+            pty.send("d12\x1a");
+        } else {
+            ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+            pty.send("12");
+            ASSERT_TRUE(pty.wait_for("fg[Hz] = 12")) << what;
+            pty.send("\x1a");
+        }
+        ASSERT_TRUE(pty.wait_stopped()) << what;
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+        pty.signal(SIGCONT);
+        // Continued, the program shows the prompt line again with what was
+        // typed so far, and the line goes on from there.
+        ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2)) << what;
+        EXPECT_TRUE(pty.wait_mode(false)) << what;
+        EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+        pty.send("00 8\n");
+        ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH")) << what;
+        EXPECT_NE(pty.output().find("fg[Hz] = 12^Zfg[Hz] = 1200 8\r\n"), std::string::npos)
+            << what << ": " << testing::PrintToString(pty.output());
+        ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3)) << what;
+        pty.send("0\n");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2)) << what;
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+    }
 }
 
 // Sets TERM for the programs started while it lives (nullptr: unset).
@@ -127,7 +158,7 @@ class TermVariable {
     std::optional<std::string> saved_;
 };
 
-// Menu, low-pass dialog, menu twice: four cleared screens, or none at all.
+// Menu, low-pass dialog, menu: three cleared screens, or none at all.
 TEST(Terminal, NoScreenCodesOnADumbTerminal)
 {
     const struct {
@@ -140,14 +171,16 @@ TEST(Terminal, NoScreenCodesOnADumbTerminal)
         PtySession pty;
         ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
         ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
-        pty.send("0\n"); // the line end redraws the menu once more
-        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3)) << what;
+        pty.send("0\n");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2)) << what;
         pty.send("k");
         EXPECT_EQ(pty.finish(), 0) << what;
         const std::string& out = pty.output();
+        // One menu after 0 and its Enter, dumb terminal or not.
+        EXPECT_EQ(count(out, "k - koniec programu\r\n"), 2U) << what;
         if (c.codes) {
             EXPECT_EQ(out.substr(0, clear.size()), clear) << what;
-            EXPECT_EQ(count(out, clear), 4U) << what;
+            EXPECT_EQ(count(out, clear), 3U) << what;
         } else {
             EXPECT_EQ(out.find('\x1b'), std::string::npos)
                 << what << ": " << testing::PrintToString(out);
