@@ -12,7 +12,8 @@
 
 // What a failed write to standard output does: `reason` is the failure in the
 // C library's words. It must not return: it ends the program (by die). Installed
-// once, before console_open; the last one counts.
+// once, before console_open; the last one counts. Without one, or should it
+// return, the program ends with status 1 and no message.
 using write_failure_handler = void (*)(std::string_view reason);
 void set_write_failure_handler(write_failure_handler handler);
 
