@@ -214,6 +214,11 @@ bool has_unread(const Input& in)
     return in.pos < in.buf.size();
 }
 
+std::string_view buffered(const Input& in)
+{
+    return std::string_view(in.buf).substr(in.pos);
+}
+
 int peek_byte(Input& in, std::size_t ahead)
 {
     while (in.buf.size() - in.pos <= ahead) {

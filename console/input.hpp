@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 enum class Fill {
     data, // bytes were appended
@@ -35,6 +36,9 @@ int take_byte(Input& in);
 
 // Whether unread bytes are in the buffer, so that a read needs no source.
 bool has_unread(const Input& in);
+
+// The unread bytes in the buffer, without reading more.
+std::string_view buffered(const Input& in);
 
 enum class Read {
     stored, // a number was read and stored

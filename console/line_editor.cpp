@@ -1,5 +1,7 @@
 #include "console/line_editor.hpp"
 
+#include <utility>
+
 namespace {
 
 constexpr int backspace = 0x08;
@@ -28,11 +30,32 @@ bool is_blank(char ch)
     return ch == ' ' || ch == '\t';
 }
 
+// A signal character as the terminal's line mode echoes it: a control
+// character as ^ and its letter where it shows them so, else nothing.
+void show_signal_char(int byte, const platform::EditChars& chars, std::string& echo)
+{
+    if (byte >= 0x20 && byte != del) {
+        echo.push_back(static_cast<char>(byte));
+    } else if (chars.echo_control) {
+        echo.push_back('^');
+        echo.push_back(static_cast<char>(byte ^ 0x40));
+    }
+}
+
 } // namespace
 
 Edit edit_line(std::string& line, int byte, const platform::EditChars& chars,
                std::string_view line_end, std::string& echo)
 {
+    // The terminal's driver acts on these before any other character.
+    for (const auto& [c, step] :
+         {std::pair{chars.interrupt, Edit::interrupt}, std::pair{chars.quit, Edit::quit},
+          std::pair{chars.suspend, Edit::suspend}}) {
+        if (byte == c) {
+            show_signal_char(byte, chars, echo);
+            return step;
+        }
+    }
     if (byte == '\r' || byte == '\n') {
         echo.append(line_end);
         return Edit::line;

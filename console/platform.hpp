@@ -12,24 +12,36 @@
 
 namespace platform {
 
-// The editing characters of the terminal's own line mode; -1 where it has none.
+// The editing and signal characters of the terminal's own line mode; -1
+// where it has none.
 struct EditChars {
     int erase = 0x7f;
     int kill = 0x15;
     int word_erase = 0x17;
     int eof = 0x04;
+    int interrupt = 0x03; // Ctrl-C
+    int quit = 0x1c;      // Ctrl-backslash
+    int suspend = 0x1a;   // Ctrl-Z
+    // The terminal shows a control character as ^ and a letter (echoctl).
+    bool echo_control = true;
+};
+
+// Where keys and entries come from; one of three, found at start.
+enum class InputModel {
+    pipe,            // a pipe or file: its bytes (read_bytes) are keys and
+                     // entries alike
+    edited_terminal, // a terminal: keys as bytes (read_bytes), entries on lines
+                     // that the program edits from them
+    console_lines,   // the Windows console: keys as its key events
+                     // (read_event), entries as lines of its own line input
+                     // (read_line)
 };
 
 // What the program finds at start.
 struct Console {
-    // Standard input is the console itself, not a pipe or file.
-    bool keys_from_console = false;
+    InputModel input = InputModel::pipe;
     // Standard output is the console: every line end is written at once.
     bool output_to_console = false;
-    // How keys come: as console events (read_event) and numbers as whole
-    // lines of the console's own line input (read_line); otherwise as bytes
-    // (read_bytes) in both, edited into lines by the program.
-    bool console_events = false;
     // What a line end writes.
     std::string_view line_end = "\n";
     // What clears the screen, written like text; when empty and the output
@@ -45,11 +57,20 @@ Console open();
 enum class Mode {
     found,   // as found at start
     keys,    // each key as it comes, no echo; Ctrl-C and the like are keys
-    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals
+    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals, shown
+             // as the terminal's own line mode shows them where it has one
     lines,   // the console's own line input, with its echo (console events)
 };
 // Changes the console's input mode; does nothing where input is no console.
 void set_mode(Mode mode);
+enum class SignalKey { interrupt, quit, suspend };
+// Does what the terminal does when its signal key is typed at a prompt: the
+// signal, to the program and whatever else runs in the terminal's
+// foreground. Returns when the program goes on (the signal ignored, or the
+// program stopped and continued). For a key the program read as a byte:
+// one typed ahead, before the prompt's mode was set, or, where no terminal
+// driver acts on the keys, any.
+void signal_key(SignalKey key);
 // Puts the console back as found. Safe at any time, repeatedly, and from a
 // signal handler.
 void restore();
@@ -81,10 +102,10 @@ struct KeyEvent {
     std::uint32_t control = 0; // the modifier and lock-key state
     std::uint16_t repeat = 1;  // how many presses a held key reports at once
 };
-// Reads the next key event of the console (console_events only).
+// Reads the next key event of the console (console_lines only).
 Got read_event(KeyEvent& event);
 // Reads one line of the console's own line input, as UTF-16 with its line
-// end; a Ctrl-Z in it is the end of input (console_events only).
+// end; a Ctrl-Z in it is the end of input (console_lines only).
 Got read_line(std::u16string& line);
 
 // Writes all of `data` to standard output; false, with the reason in the C

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,11 @@ bool mode_saved = false;
 // The termios of each mode, built once from the saved one.
 termios key_mode{};
 termios editing_mode{};
-// The mode the terminal is in: 0 as found, 1 keys, 2 editing. Set before
-// the change, so that a signal during it still restores.
-volatile sig_atomic_t in_mode = 0;
+// The mode the terminal is in: found, keys or editing. Set before the change,
+// so that a signal during it still restores; lock-free, so that the signal
+// handlers may read and set it.
+std::atomic<platform::Mode> in_mode{platform::Mode::found};
+static_assert(std::atomic<platform::Mode>::is_always_lock_free);
 // Set by the stop handler once the program is continued.
 volatile sig_atomic_t resumed = 0;
 // Whether standard output is watched for its reader going away.
@@ -52,18 +55,59 @@ bool write_all(int fd, std::string_view data)
     return true;
 }
 
-void apply(sig_atomic_t which)
+// Puts the terminal in key or editing mode.
+void apply(platform::Mode which)
 {
     in_mode = which;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, which == 1 ? &key_mode : &editing_mode) != 0) {
-        in_mode = 0;
+    const termios& t = which == platform::Mode::keys ? key_mode : editing_mode;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &t) != 0) {
+        in_mode = platform::Mode::found;
     }
 }
 
-void on_signal(int sig)
+// The character of a signal key in the terminal's settings found at start,
+// _POSIX_VDISABLE for another signal.
+cc_t key_of(int sig)
+{
+    switch (sig) {
+    case SIGINT: return saved_mode.c_cc[VINTR];
+    case SIGQUIT: return saved_mode.c_cc[VQUIT];
+    case SIGTSTP: return saved_mode.c_cc[VSUSP];
+    default: return _POSIX_VDISABLE;
+    }
+}
+
+// At a prompt the program echoes, not the terminal: a signal key typed there
+// (a signal the terminal's driver sent) is shown as the terminal's own line
+// mode shows it, ^C where it shows control characters so, as the line editor
+// shows one typed ahead.
+void show_signal_key(int sig, const siginfo_t* info)
+{
+#ifdef SI_KERNEL
+    const cc_t c = key_of(sig);
+    if (info->si_code != SI_KERNEL || c == _POSIX_VDISABLE) {
+        return;
+    }
+    if (c >= 0x20 && c != 0x7f) {
+        const char shown = static_cast<char>(c);
+        write_all(STDIN_FILENO, std::string_view(&shown, 1));
+    } else if ((saved_mode.c_lflag & ECHOCTL) != 0) {
+        const char shown[2] = {'^', static_cast<char>(c ^ 0x40)};
+        write_all(STDIN_FILENO, std::string_view(shown, sizeof shown));
+    }
+#else
+    (void)sig;
+    (void)info; // no way to tell a key from a kill(1)
+#endif
+}
+
+void on_signal(int sig, siginfo_t* info, void* /*context*/)
 {
     const int saved_errno = errno;
-    const sig_atomic_t was = in_mode;
+    const platform::Mode was = in_mode;
+    if (was == platform::Mode::editing) {
+        show_signal_key(sig, info);
+    }
     platform::restore();
     signal(sig, SIG_DFL);
     sigset_t only;
@@ -73,10 +117,11 @@ void on_signal(int sig)
     raise(sig);
     // Only a stop comes back here, after SIGCONT: the mode as it was.
     struct sigaction again {};
-    again.sa_handler = on_signal;
+    again.sa_sigaction = on_signal;
+    again.sa_flags = SA_SIGINFO;
     sigemptyset(&again.sa_mask);
     sigaction(sig, &again, nullptr);
-    if (was != 0) {
+    if (was != platform::Mode::found) {
         apply(was);
     }
     resumed = 1;
@@ -92,7 +137,8 @@ void install_handlers()
             continue; // started with the signal ignored (nohup): keep it so
         }
         struct sigaction sa {};
-        sa.sa_handler = on_signal;
+        sa.sa_sigaction = on_signal;
+        sa.sa_flags = SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
         sigaction(sig, &sa, nullptr);
     }
@@ -119,11 +165,15 @@ platform::Console platform::open()
         fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
     if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &saved_mode) == 0) {
         mode_saved = true;
-        found.keys_from_console = true;
+        found.input = InputModel::edited_terminal;
         found.edit.erase = edit_char(saved_mode, VERASE);
         found.edit.kill = edit_char(saved_mode, VKILL);
         found.edit.word_erase = edit_char(saved_mode, VWERASE);
         found.edit.eof = edit_char(saved_mode, VEOF);
+        found.edit.interrupt = edit_char(saved_mode, VINTR);
+        found.edit.quit = edit_char(saved_mode, VQUIT);
+        found.edit.suspend = edit_char(saved_mode, VSUSP);
+        found.edit.echo_control = (saved_mode.c_lflag & ECHOCTL) != 0;
         // Keys: no canonical lines, no echo, no signals from Ctrl-C and
         // friends, no flow control, Enter as carriage return.
         key_mode = saved_mode;
@@ -146,10 +196,27 @@ void platform::set_mode(Mode mode)
         return;
     }
     switch (mode) {
-    case Mode::keys: apply(1); break;
-    case Mode::editing: apply(2); break;
+    case Mode::keys:
+    case Mode::editing: apply(mode); break;
     case Mode::found:
     case Mode::lines: restore(); break;
+    }
+}
+
+// As the terminal's driver does, to its foreground, which the program is in
+// while it reads a prompt; the signal's handler then restores and ends or
+// stops the program, or, where the signal was ignored, nothing happens.
+void platform::signal_key(SignalKey key)
+{
+    int sig = SIGINT;
+    if (key == SignalKey::quit) {
+        sig = SIGQUIT;
+    } else if (key == SignalKey::suspend) {
+        sig = SIGTSTP;
+    }
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    if (foreground <= 0 || killpg(foreground, sig) != 0) {
+        raise(sig);
     }
 }
 
@@ -157,9 +224,9 @@ void platform::set_mode(Mode mode)
 // way out.
 void platform::restore()
 {
-    if (in_mode != 0) {
+    if (in_mode != Mode::found) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-        in_mode = 0;
+        in_mode = Mode::found;
     }
 }
 

@@ -25,8 +25,8 @@ EM_JS(int, page_take_input, (char* data, int size), {
     return bytes.length;
 });
 
-// The queued byte at `index` (0 the first), -1 past the last.
-EM_JS(int, page_peek_input, (int index), { return Module.zwPeekInput(index); });
+// The first queued byte, -1 when none is queued.
+EM_JS(int, page_peek_input, (), { return Module.zwPeekInput(); });
 
 // Whether the keys come from the page's terminal; otherwise the host (a
 // test's runner under node) feeds standard input as a pipe would.
@@ -41,45 +41,9 @@ EM_JS(void, page_write, (int stream, const char* data, int size),
 
 // NOLINTEND
 
-constexpr char interrupt_key = '\x03'; // Ctrl-C
-constexpr char quit_key = '\x1c';      // Ctrl-backslash
 // What a POSIX shell reports for a program ended by SIGINT or SIGQUIT.
 constexpr int interrupt_status = 128 + 2;
 constexpr int quit_status = 128 + 3;
-
-platform::Mode mode = platform::Mode::found;
-
-bool signals_on()
-{
-    return mode == platform::Mode::editing;
-}
-
-// At a prompt Ctrl-C and Ctrl-backslash end the program, as their signals
-// end the native one: the terminal's driver acts on them before any read.
-// There is no job control in a page, so Ctrl-Z stays an ordinary byte.
-void act_on_signal_key()
-{
-    const int first = page_peek_input(0);
-    if (first == interrupt_key) {
-        std::_Exit(interrupt_status);
-    }
-    if (first == quit_key) {
-        std::_Exit(quit_status);
-    }
-}
-
-// How many of the first `most` queued bytes come before a signal key.
-int before_signal_key(int most)
-{
-    int n = 0;
-    for (; n < most; ++n) {
-        const int b = page_peek_input(n);
-        if (b < 0 || b == interrupt_key || b == quit_key) {
-            break;
-        }
-    }
-    return n;
-}
 
 } // namespace
 
@@ -89,56 +53,45 @@ platform::Console platform::open()
     if (!host_is_terminal()) {
         return found; // a pipe in and out: no echo, no screen codes
     }
-    found.keys_from_console = true;
+    found.input = InputModel::edited_terminal;
     found.output_to_console = true;
     found.clear_codes = "\x1b[H\x1b[2J";
-    // The page sends this for Ctrl-Backspace and Alt-Backspace: the browser
-    // keeps Ctrl-W for closing the tab.
-    found.edit.word_erase = 0x17;
+    // No job control in a page: Ctrl-Z is an ordinary byte.
+    found.edit.suspend = -1;
     return found;
 }
 
-void platform::set_mode(Mode m)
+// No driver acts on the keys: the program reads every key as a byte, and
+// its line editor hands on the signal keys at a prompt.
+void platform::set_mode(Mode /*mode*/) {}
+
+// At a prompt Ctrl-C and Ctrl-backslash end the program as their signals
+// end the native one, with the status a shell reports for them.
+void platform::signal_key(SignalKey key)
 {
-    mode = m;
+    switch (key) {
+    case SignalKey::interrupt: std::_Exit(interrupt_status);
+    case SignalKey::quit: std::_Exit(quit_status);
+    case SignalKey::suspend: break;
+    }
 }
 
-void platform::restore()
-{
-    mode = Mode::found;
-}
+void platform::restore() {}
 
 platform::Wait platform::wait_input(int timeout_ms)
 {
     // Keys typed ahead are read without suspending the program.
-    if (page_peek_input(0) >= 0 || host_input_ended()) {
-        if (signals_on()) {
-            act_on_signal_key();
-        }
+    if (page_peek_input() >= 0 || host_input_ended()) {
         return Wait::ready;
     }
-    if (page_wait_input(timeout_ms) == 0) {
-        return Wait::timeout;
-    }
-    if (signals_on()) {
-        act_on_signal_key();
-    }
-    return Wait::ready;
+    return page_wait_input(timeout_ms) == 0 ? Wait::timeout : Wait::ready;
 }
 
 platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& got)
 {
     for (;;) {
-        if (signals_on()) {
-            act_on_signal_key();
-        }
-        int most = size > 4096 ? 4096 : static_cast<int>(size);
-        // At a prompt a read stops before a signal key, which the next wait
-        // then acts on.
-        if (signals_on()) {
-            most = before_signal_key(most);
-        }
-        const int n = most > 0 ? page_take_input(data, most) : 0;
+        const int most = size > 4096 ? 4096 : static_cast<int>(size);
+        const int n = page_take_input(data, most);
         if (n > 0) {
             got = static_cast<std::size_t>(n);
             return Got::data;

@@ -131,9 +131,8 @@ platform::Console platform::open()
     in_console = GetConsoleMode(in_handle, &saved_in_mode) != 0;
     out_console = GetConsoleMode(out_handle, &saved_out_mode) != 0;
     Console found;
-    found.keys_from_console = in_console;
+    found.input = in_console ? InputModel::console_lines : InputModel::pipe;
     found.output_to_console = out_console;
-    found.console_events = true;
     found.line_end = "\r\n";
     if (out_console) {
         CONSOLE_SCREEN_BUFFER_INFO info;
@@ -164,6 +163,10 @@ void platform::set_mode(Mode mode)
     case Mode::found: set_input_mode(saved_in_mode); break;
     }
 }
+
+// Number entry is the console's own line input, which acts on Ctrl-C and
+// Ctrl-Break itself; the program edits no line here.
+void platform::signal_key(SignalKey /*key*/) {}
 
 void platform::restore()
 {

@@ -1,10 +1,21 @@
 // The text console: standard output, the screen, the keyboard and number entry.
+// Its jobs are one file each: output.cpp (what is written, the screen line,
+// die), keys.cpp (getch), entries.cpp (number entry), and session.cpp (the
+// console found at start, shared by the three; session.hpp says how keys and
+// entries share the input).
 #pragma once
 
 #include "console/input.hpp"
 
 #include <string>
 #include <string_view>
+
+// What a failed write to standard output does: `reason` is the failure in the
+// C library's words. It must not return: it ends the program (by die). Installed
+// once, before console_open; the last one counts. Without one, or should it
+// return, the program ends with status 1 and no message.
+using write_failure_handler = void (*)(std::string_view reason);
+void set_write_failure_handler(write_failure_handler handler);
 
 // Sets the console up: call once, first thing in the program.
 void console_open();
@@ -20,6 +31,12 @@ void write_number(double v);
 void clrscr();
 
 inline constexpr int key_end = -1;
+
+// Puts the console in its key mode now: from here on every key typed is a
+// key for getch, not echoed, with no signal or flow control of its own, even
+// while the screen is still being drawn. getch does it too; a screen that
+// waits for a key calls it before the screen is cleared.
+void begin_keys();
 
 // Waits for one key without echo and without Enter and returns its code, 0 to
 // 255. A key without a character gives the prefix 0, then its scan code on the

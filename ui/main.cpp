@@ -44,13 +44,22 @@ constexpr std::string_view menu_head[] = {
     die(3, std::string("Floating point error: ") + what + ".\nAbnormal program termination\n");
 }
 
+// Standard output that cannot be written to ends the program with status 1.
+[[noreturn]] void write_failure(std::string_view reason)
+{
+    die(1, "zwrotnica: blad zapisu na standardowe wyjscie: " + std::string(reason) + "\n");
+}
+
 } // namespace
 
 int main()
 {
     set_fault_handler(arithmetic_fault);
+    set_write_failure_handler(write_failure);
     console_open();
     for (;;) {
+        // Every key typed while the menu is drawn is a menu key.
+        begin_keys();
         clrscr();
         for (const std::string_view line : menu_head) {
             write_line(line);

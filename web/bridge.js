@@ -83,8 +83,8 @@ function zwrotnicaBridge(view) {
       queue = queue.slice(n);
       return bytes;
     },
-    zwPeekInput(index) {
-      return index < queue.length ? queue[index] : -1;
+    zwPeekInput() {
+      return queue.length > 0 ? queue[0] : -1;
     },
     zwWrite(stream, bytes) {
       ++pendingWrites;

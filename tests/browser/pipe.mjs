@@ -26,7 +26,7 @@ const module = await factory({
   zwTerminal: false,
   zwInputEnded: () => at >= input.length,
   zwWaitInput: () => Promise.resolve(input.length - at),
-  zwPeekInput: (index) => (at + index < input.length ? input[at + index] : -1),
+  zwPeekInput: () => (at < input.length ? input[at] : -1),
   zwTakeInput(size) {
     const n = Math.min(size, input.length - at);
     const bytes = input.subarray(at, at + n);

@@ -52,7 +52,7 @@ TEST(LineEditor, EditsAsTheTerminalsLineMode)
         {"a character outside ASCII is erased whole", "4\xc4\x85\x7f\n", "4", "4\xc4\x85\b \b\n",
          Edit::line},
         {"other control characters are ignored",
-         "1\x01\x03\x1b"
+         "1\x01\x02\x1b"
          "2\n",
          "12", "12\n", Edit::line},
         {"a tab is one column", "1\t2\x7f\x7f\n", "1", "1 2\b \b\b \b\n", Edit::line},
@@ -91,6 +91,50 @@ TEST(LineEditor, TakesTheTerminalsOwnCharacters)
                    chars)
                   .line,
               "7");
+}
+
+// The signal characters stop the line where it is, shown as the terminal
+// shows them: ^C, ^\ and ^Z where it shows control characters so (echoctl),
+// nothing where it does not; a character of stty's choice as it is.
+TEST(LineEditor, SignalCharactersAreShownAndHandedOn)
+{
+    platform::EditChars plain;
+    plain.echo_control = false;
+    platform::EditChars own;
+    own.interrupt = 'q';
+    own.quit = 0x7f;
+    own.suspend = -1;
+    const struct {
+        const char* what;
+        std::string keys;
+        platform::EditChars chars;
+        std::string line;
+        std::string echo;
+        Edit last;
+    } cases[] = {
+        {"Ctrl-C",
+         "12\x03"
+         "3\n",
+         {},
+         "12",
+         "12^C",
+         Edit::interrupt},
+        {"Ctrl-\\", "12\x1c", {}, "12", "12^\\", Edit::quit},
+        {"Ctrl-Z on an empty line", "\x1a", {}, "", "^Z", Edit::suspend},
+        {"Ctrl-C without echoctl", "12\x03", plain, "12", "12", Edit::interrupt},
+        {"an interrupt character that is a letter", "1q", own, "1", "1q", Edit::interrupt},
+        {"DEL as the quit character, before erasing", "12\x7f", own, "12", "12^?", Edit::quit},
+        {"no suspend character: Ctrl-Z is ignored",
+         "1\x1a"
+         "2\n",
+         own, "12", "12\n", Edit::line},
+    };
+    for (const auto& c : cases) {
+        const Typed t = type(c.keys, c.chars);
+        EXPECT_EQ(t.line, c.line) << c.what;
+        EXPECT_EQ(t.echo, c.echo) << c.what;
+        EXPECT_EQ(t.last, c.last) << c.what;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -80,9 +83,18 @@ PtySession::PtySession(const PtyOptions& options)
     if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
         return;
     }
+    if (!options.echoctl) {
+        termios t{};
+        tcgetattr(master_, &t);
+        t.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+        tcsetattr(master_, TCSANOW, &t);
+    }
     // Read before the program exists: once it runs, it may switch the mode
     // at any moment.
     tcgetattr(master_, &start_);
+    if (options.output_held) {
+        hold_output();
+    }
     pid_ = fork();
     if (pid_ == 0) {
         close(master_);
@@ -180,7 +192,20 @@ bool PtySession::wait_for(const std::string& text, std::size_t times, int timeou
     return true;
 }
 
-bool PtySession::wait_mode(bool raw, int timeout_ms)
+void PtySession::hold_output()
+{
+    // Written on the program's side of the terminal, where its output goes.
+    const int side = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    if (side < 0) {
+        return;
+    }
+    const std::string dots(4096, '.');
+    while (write(side, dots.data(), dots.size()) > 0) {
+    }
+    close(side);
+}
+
+bool PtySession::wait_mode(bool raw, int timeout_ms, bool take_output)
 {
     const Deadline deadline(timeout_ms);
     for (;;) {
@@ -192,7 +217,11 @@ bool PtySession::wait_mode(bool raw, int timeout_ms)
         if (deadline.ms_left() == 0) {
             return false;
         }
-        drain(5);
+        if (take_output) {
+            drain(5);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 }
 
@@ -249,7 +278,13 @@ int PtySession::finish(int timeout_ms)
     if (status != -1) {
         pid_ = -1;
         program_ = -1;
-        drain(0);
+        // What the program wrote last may reach the test's side of the
+        // terminal only after the program has ended: take it until the
+        // terminal reports its end (or nothing more comes for a while).
+        for (std::size_t before = out_.size() + 1; out_fd_ >= 0 && out_.size() != before;) {
+            before = out_.size();
+            drain(100);
+        }
     }
     return status;
 }

@@ -22,6 +22,10 @@ struct PtyOptions {
     std::vector<int> ignored_signals;
     // Another build of the program to run, when not null.
     const char* program = nullptr;
+    // The terminal shows control characters as ^C (stty echoctl).
+    bool echoctl = true;
+    // The terminal's output full when the program starts (hold_output).
+    bool output_held = false;
 };
 
 class PtySession {
@@ -37,7 +41,12 @@ class PtySession {
     bool wait_for(const std::string& text, std::size_t times = 1, int timeout_ms = 5000);
     // Waits until the terminal is (raw = true) or is not in the key-read mode,
     // told apart by the signal keys, which only the key read turns off.
-    bool wait_mode(bool raw, int timeout_ms = 5000);
+    // Without take_output the output is left where it is, so that a program
+    // held by a full terminal stays held.
+    bool wait_mode(bool raw, int timeout_ms = 5000, bool take_output = true);
+    // Fills the terminal's output with dots, so that the program's next
+    // write waits until the test takes its output again.
+    void hold_output();
     // Waits until the program is stopped (state 'T'), taking its output.
     bool wait_stopped(int timeout_ms = 5000);
     void send(const std::string& bytes);

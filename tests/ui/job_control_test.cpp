@@ -35,36 +35,43 @@ TEST(JobControl, StopAndContinueAtTheMenu)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
-// Ctrl-Z at a prompt stops the program; continued, it takes the entry up again.
+// Ctrl-Z at a prompt, typed there or typed ahead, stops the program, shown
+// as ^Z; continued, it takes the entry up again.
 TEST(JobControl, CtrlZAtAPromptStopAndContinue)
 {
-    PtyOptions options;
-    options.job_control = true;
-    PtySession pty(options);
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
-    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
-    pty.send("12");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12"));
-    pty.send("\x1a");
-    ASSERT_TRUE(pty.wait_stopped());
-    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.signal(SIGCONT);
-    // Continued, the program shows the prompt line again with what was typed
-    // so far, and the line goes on from there.
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2));
-    EXPECT_TRUE(pty.wait_mode(false));
-    EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings()));
-    pty.send("00 8\n");
-    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
-    EXPECT_NE(pty.output().find("fg[Hz] = 12fg[Hz] = 1200 8\r\n"), std::string::npos)
-        << testing::PrintToString(pty.output());
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
-    // 0 leaves the dialog, and the line end after it redraws the menu once more.
-    pty.send("0\n");
-    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
-    pty.send("k");
-    const int status = pty.finish();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (const bool ahead : {false, true}) {
+        const std::string what = ahead ? "typed ahead" : "typed at the prompt";
+        PtyOptions options;
+        options.job_control = true;
+        PtySession pty(options);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+        if (ahead) {
+            pty.send("d12\x1a");
+        } else {
+            ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+            pty.send("12");
+            ASSERT_TRUE(pty.wait_for("fg[Hz] = 12")) << what;
+            pty.send("\x1a");
+        }
+        ASSERT_TRUE(pty.wait_stopped()) << what;
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+        pty.signal(SIGCONT);
+        // Continued, the program shows the prompt line again with what was
+        // typed so far, and the line goes on from there.
+        ASSERT_TRUE(pty.wait_for("fg[Hz] = 12", 2)) << what;
+        EXPECT_TRUE(pty.wait_mode(false)) << what;
+        EXPECT_FALSE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+        pty.send("00 8\n");
+        ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH")) << what;
+        EXPECT_NE(pty.output().find("fg[Hz] = 12^Zfg[Hz] = 1200 8\r\n"), std::string::npos)
+            << what << ": " << testing::PrintToString(pty.output());
+        ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3)) << what;
+        pty.send("0\n");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2)) << what;
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+    }
 }
 
 } // namespace

@@ -15,6 +15,12 @@
 
 namespace {
 
+// A key's name and its byte as the terminal sends it.
+struct Key {
+    const char* name;
+    std::string byte;
+};
+
 TEST(Terminal, MenuKeysAreNotEchoedAndTheTerminalIsGivenBack)
 {
     PtySession pty;
@@ -182,13 +188,72 @@ TEST(Terminal, EachDialogClearsTheScreenOnEntry)
         screen.append("Zadane parametry (dla 0 wyjscie):\r\n\r\n").append(prompt);
         EXPECT_EQ(pty.output().substr(before), screen) << key;
         ASSERT_TRUE(pty.wait_mode(false)) << key;
-        // The line end after the 0 stays for the menu: one more redraw.
+        // 0 and its Enter: one menu.
         pty.send("0\n");
-        menus += 2;
-        ASSERT_NO_FATAL_FAILURE(await_menu(pty, menus)) << key;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, ++menus)) << key;
     }
     pty.send("k");
     EXPECT_EQ(pty.finish(), 0);
+    EXPECT_EQ(count(pty.output(), last_menu_line), menus);
+}
+
+// The line typed at a prompt is the entry with its Enter: what is left of it
+// after a 0, when it is only white space, is no key for the menu; other
+// keys left on it, and keys typed after the Enter, are.
+TEST(Terminal, OneMenuAfterZero)
+{
+    const struct {
+        std::string typed;
+        std::size_t menus; // drawn after the dialog
+    } cases[] = {{"0\n", 1}, {"0 \t\r", 1}, {"0\nx", 2}, {"0 x\n", 3}, {"0\n\n", 2}};
+    for (const auto& c : cases) {
+        const std::string what = testing::PrintToString(c.typed);
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+        pty.send(c.typed);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1 + c.menus)) << what;
+        pty.send("k");
+        EXPECT_EQ(pty.finish(), 0) << what;
+        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.menus) << what;
+    }
+}
+
+// The terminal is in its key mode before the screen is cleared and the menu
+// written, at start and on every return to the menu: with the terminal's
+// output full, the program is held in its first write of the menu, and the
+// signal and flow-control keys typed then are menu keys, which only redraw
+// it, not the terminal's own (an ended or stopped program, or output that
+// stays stopped).
+TEST(Terminal, KeysAreMenuKeysWhileTheMenuIsDrawn)
+{
+    const Key keys[] = {
+        {"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}, {"Ctrl-Z", "\x1a"}, {"Ctrl-S", "\x13"}};
+    for (const Key& key : keys) {
+        for (const bool at_start : {true, false}) {
+            const std::string what =
+                std::string(key.name) + (at_start ? " at start" : " after a dialog");
+            PtyOptions options;
+            options.job_control = true;
+            options.output_held = at_start;
+            PtySession pty(options);
+            std::size_t menus = 1;
+            if (!at_start) {
+                ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+                ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+                pty.hold_output();
+                pty.send("0\n");
+                ++menus;
+            }
+            ASSERT_TRUE(pty.wait_mode(true, 5000, false)) << what << ": not in key mode";
+            pty.send(key.byte);
+            ASSERT_NO_FATAL_FAILURE(await_menu(pty, ++menus)) << what;
+            pty.send("k");
+            const int status = pty.finish();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+            EXPECT_EQ(count(pty.output(), last_menu_line), menus) << what;
+        }
+    }
 }
 
 // Whether the screen is cleared depends on standard output alone: a file or
@@ -220,8 +285,11 @@ TEST(Terminal, ClearingFollowsStandardOutput)
         if (input_on_terminal) {
             ASSERT_TRUE(pty.wait_mode(false)) << what;
         }
-        pty.send("0\n"); // its line end is one more key at the menu
-        ASSERT_TRUE(pty.wait_for(menu_end, 3)) << what;
+        // On a pipe the line end after the 0 is one more key at the menu; on
+        // the terminal it ends the entry.
+        const std::size_t menus = input_on_terminal ? 2 : 3;
+        pty.send("0\n");
+        ASSERT_TRUE(pty.wait_for(menu_end, menus)) << what;
         if (input_on_terminal) {
             ASSERT_TRUE(pty.wait_mode(true)) << what;
         }
@@ -230,8 +298,8 @@ TEST(Terminal, ClearingFollowsStandardOutput)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
         const std::string& out = pty.output();
         if (output_on_terminal) {
-            // The menu, the dialog and the menu twice more, each on a cleared screen.
-            EXPECT_EQ(count(out, clear), 4U) << what;
+            // The menus and the dialog, each on a cleared screen.
+            EXPECT_EQ(count(out, clear), menus + 1) << what;
             EXPECT_EQ(out.substr(0, clear.size()), clear) << what;
             EXPECT_NE(out.find(clear + "Zadane parametry"), std::string::npos) << what;
         } else {
@@ -240,7 +308,7 @@ TEST(Terminal, ClearingFollowsStandardOutput)
             // The 0 typed at the terminal is echoed there, not into the pipe.
             EXPECT_NE(out.find("fg[Hz] = PROJEKTOWANIE "), std::string::npos) << what;
         }
-        EXPECT_EQ(count(out, menu_end), 3U) << what;
+        EXPECT_EQ(count(out, menu_end), menus) << what;
         EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
     }
 }
@@ -332,13 +400,13 @@ TEST(Terminal, KeysEndWithWhatCame)
             ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
             EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws) << what;
             ASSERT_TRUE(pty.wait_mode(false)) << what;
-            pty.send("0\n"); // the line end redraws the menu once more
-            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3 + c.redraws)) << what;
+            pty.send("0\n");
+            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2 + c.redraws)) << what;
         }
         pty.send("k");
         const int status = pty.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
-        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws + (opens_dialog ? 2 : 0))
+        EXPECT_EQ(count(pty.output(), last_menu_line), 1 + c.redraws + (opens_dialog ? 1 : 0))
             << what;
     }
 }

@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -50,22 +51,45 @@ TEST(UnixToolTerminal, ControlKeysAtTheMenuOnlyRedrawIt)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
-// At a prompt the terminal's line mode turns the keys into signals.
+// At a prompt the terminal's signal keys give their signals, shown first as
+// the terminal's own line mode shows them (^C, ^\ where it shows control
+// characters so), whether typed there or typed ahead with the menu key,
+// before the prompt's mode was set.
 TEST(UnixToolTerminal, SignalKeysAtAPromptEndTheProgram)
 {
     const struct {
         Key key;
         int sig;
-    } cases[] = {{{"Ctrl-C", "\x03"}, SIGINT}, {{"Ctrl-\\", "\x1c"}, SIGQUIT}};
+        std::string shown;
+    } cases[] = {{{"Ctrl-C", "\x03"}, SIGINT, "^C"}, {{"Ctrl-\\", "\x1c"}, SIGQUIT, "^\\"}};
     for (const auto& c : cases) {
-        PtySession pty;
-        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << c.key.name;
-        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << c.key.name;
-        pty.send(c.key.byte);
-        const int status = pty.finish();
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
-            << c.key.name << ": " << status;
-        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << c.key.name;
+        for (const bool ahead : {false, true}) {
+            for (const bool echoctl : {true, false}) {
+                const std::string what = std::string(c.key.name) +
+                                         (ahead ? " typed ahead" : " typed at the prompt") +
+                                         (echoctl ? "" : ", -echoctl");
+                PtyOptions options;
+                options.echoctl = echoctl;
+                PtySession pty(options);
+                ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+                if (ahead) {
+                    pty.send("d12" + c.key.byte);
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
+                    pty.send("12");
+                    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12")) << what;
+                    pty.send(c.key.byte);
+                }
+                const int status = pty.finish();
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
+                    << what << ": " << status;
+                const std::string end = "fg[Hz] = 12" + (echoctl ? c.shown : "");
+                const std::string& out = pty.output();
+                EXPECT_EQ(out.substr(out.size() - std::min(out.size(), end.size())), end)
+                    << what << ": " << testing::PrintToString(out);
+                EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+            }
+        }
     }
 }
 
@@ -95,7 +119,7 @@ class TermVariable {
     std::optional<std::string> saved_;
 };
 
-// Menu, low-pass dialog, menu twice: four cleared screens, or none at all.
+// Menu, low-pass dialog, menu: three cleared screens, or none at all.
 TEST(UnixToolTerminal, NoScreenCodesOnADumbTerminal)
 {
     const struct {
@@ -108,14 +132,16 @@ TEST(UnixToolTerminal, NoScreenCodesOnADumbTerminal)
         PtySession pty;
         ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
         ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << what;
-        pty.send("0\n"); // the line end redraws the menu once more
-        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3)) << what;
+        pty.send("0\n");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2)) << what;
         pty.send("k");
         EXPECT_EQ(pty.finish(), 0) << what;
         const std::string& out = pty.output();
+        // One menu after 0 and its Enter, dumb terminal or not.
+        EXPECT_EQ(count(out, "k - koniec programu\r\n"), 2U) << what;
         if (c.codes) {
             EXPECT_EQ(out.substr(0, clear.size()), clear) << what;
-            EXPECT_EQ(count(out, clear), 4U) << what;
+            EXPECT_EQ(count(out, clear), 3U) << what;
         } else {
             EXPECT_EQ(out.find('\x1b'), std::string::npos)
                 << what << ": " << testing::PrintToString(out);

@@ -212,12 +212,12 @@ TEST_F(WineConsoleTest, ADesignWithEchoedEntriesThenZeroBackToTheMenu)
                              "          L2 = 0.63662 mH\r"}) {
         EXPECT_NE(con.output().find(line), std::string::npos) << line;
     }
-    // 0 leaves the dialog, and the rest of its line is one Enter: one redraw
-    // for the dialog's return, one for the Enter, as on a terminal.
+    // 0 leaves the dialog: the line is the entry with its Enter, one menu,
+    // as on a terminal.
     con.send("0\r");
-    ASSERT_TRUE(con.wait_for(last_menu_line, 3)) << testing::PrintToString(con.output());
+    ASSERT_TRUE(con.wait_for(last_menu_line, 2)) << testing::PrintToString(con.output());
     con.settle(300);
-    EXPECT_EQ(count(con.output(), last_menu_line), 3U);
+    EXPECT_EQ(count(con.output(), last_menu_line), 2U);
     con.send("k");
     const int status = con.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -239,8 +239,11 @@ TEST_F(WineConsoleTest, KeysTypedAheadAreEchoedAfterThePrompt)
     ASSERT_TRUE(con.wait_for("          L1 = 1.90986 mH\r"))
         << testing::PrintToString(con.output());
     ASSERT_TRUE(con.wait_for("fg[Hz] =", 2));
-    con.send("0\r");
+    // 0 and its Enter typed ahead of x, which redraws the menu once more.
+    con.send("0\rx");
     ASSERT_TRUE(con.wait_for(last_menu_line, 4)) << testing::PrintToString(con.output());
+    con.settle(300);
+    EXPECT_EQ(count(con.output(), last_menu_line), 4U);
     con.send("k");
     const int status = con.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
