@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -70,7 +72,9 @@ PtySession::PtySession(const PtyOptions& options)
     int out_pipe[2] = {-1, -1};
     if ((options.job_control && pipe(report) != 0) ||
         (!options.input_on_terminal && pipe(in_pipe) != 0) ||
-        (!options.output_on_terminal && pipe(out_pipe) != 0)) {
+        (!options.output_on_terminal && !options.output_on_socket && pipe(out_pipe) != 0) ||
+        (!options.output_on_terminal && options.output_on_socket &&
+         socketpair(AF_UNIX, SOCK_STREAM, 0, out_pipe) != 0)) {
         return;
     }
     winsize size{};
@@ -82,6 +86,12 @@ PtySession::PtySession(const PtyOptions& options)
     }
     // Read before the program exists: once it runs, it may switch the mode
     // at any moment.
+    if (options.input_flags != 0) {
+        termios t{};
+        tcgetattr(slave, &t);
+        t.c_iflag |= options.input_flags;
+        tcsetattr(slave, TCSANOW, &t);
+    }
     tcgetattr(master_, &start_);
     pid_ = fork();
     if (pid_ == 0) {
@@ -92,6 +102,11 @@ PtySession::PtySession(const PtyOptions& options)
         }
         if (!options.output_on_terminal) {
             dup2(out_pipe[1], STDOUT_FILENO);
+        }
+        if (!options.error_file.empty()) {
+            const int err = open(options.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, STDERR_FILENO);
+            close(err);
         }
         for (const int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], report[0]}) {
             if (fd > STDERR_FILENO) {
@@ -204,6 +219,28 @@ bool PtySession::wait_stopped(int timeout_ms)
             return false;
         }
         drain(10);
+    }
+    return true;
+}
+
+bool PtySession::wait_terminal(const std::string& text, std::size_t times, int timeout_ms)
+{
+    const Deadline deadline(timeout_ms);
+    while (count(terminal_, text) < times) {
+        if (deadline.ms_left() == 0) {
+            return false;
+        }
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, std::min(deadline.ms_left(), 10)) > 0) {
+            char chunk[4096];
+            const ssize_t n = read(master_, chunk, sizeof chunk);
+            if (n > 0) {
+                terminal_.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+        if (out_fd_ != master_ && out_fd_ >= 0) {
+            drain(0);
+        }
     }
     return true;
 }

@@ -101,6 +101,40 @@ TEST(Terminal, CtrlZAtAPromptStopAndContinue)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Stopped at a prompt with the output into a pipe: continued, the program
+// shows again on the terminal what was typed, and not the prompt, which the
+// pipe has.
+TEST(Terminal, CtrlZAtAPromptWithTheOutputIntoAPipe)
+{
+    PtyOptions options;
+    options.job_control = true;
+    options.output_on_terminal = false;
+    PtySession pty(options);
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n"));
+    ASSERT_TRUE(pty.wait_mode(true));
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+    pty.send("12");
+    ASSERT_TRUE(pty.wait_terminal("12"));
+    pty.send("\x1a");
+    ASSERT_TRUE(pty.wait_stopped());
+    pty.signal(SIGCONT);
+    ASSERT_TRUE(pty.wait_terminal("12", 2));
+    EXPECT_TRUE(pty.wait_mode(false));
+    pty.send("00 8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
+    ASSERT_TRUE(pty.wait_terminal("\r\n"));
+    EXPECT_EQ(pty.terminal_output(), "1212"
+                                     "00 8\r\n");
+    EXPECT_EQ(count(pty.output(), "fg[Hz] = "), 2U);
+    pty.send("0\n");
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n", 3));
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // Sets TERM for the programs started while it lives (nullptr: unset).
 class TermVariable {
   public:
