@@ -167,20 +167,23 @@ PtySession::~PtySession()
     }
 }
 
-void PtySession::drain(int timeout_ms)
+bool PtySession::drain(int timeout_ms)
 {
     pollfd p{out_fd_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) {
-        return;
+        return false;
     }
     char chunk[4096];
     const ssize_t n = read(out_fd_, chunk, sizeof chunk);
     if (n > 0) {
         out_.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0 && out_fd_ != master_) {
+        return true;
+    }
+    if (n == 0 && out_fd_ != master_) {
         close(out_fd_); // the output pipe is at its end; poll() now only waits
         out_fd_ = -1;
     }
+    return false;
 }
 
 bool PtySession::wait_for(const std::string& text, std::size_t times, int timeout_ms)
@@ -286,7 +289,10 @@ int PtySession::finish(int timeout_ms)
     if (status != -1) {
         pid_ = -1;
         program_ = -1;
-        drain(0);
+        // What the program wrote to the terminal last may reach its master
+        // side a moment after the program has ended.
+        while (drain(20)) {
+        }
     }
     return status;
 }

@@ -65,7 +65,7 @@ class PtySession {
     const termios& settings_at_start() const { return start_; }
 
   private:
-    void drain(int timeout_ms);
+    bool drain(int timeout_ms); // whether it took any output
 
     int master_ = -1;
     int in_ = -1;        // where send() writes: the terminal or the input pipe
