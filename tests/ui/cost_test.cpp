@@ -116,6 +116,13 @@ Writes count_writes(const std::string& input)
         dup2(null, STDERR_FILENO);
         close(out[0]);
         close(out[1]);
+        if (ZW_ASAN != 0) {
+            // LeakSanitizer cannot work under ptrace; the writes are the same.
+            const char* const given = std::getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(given != nullptr ? given : "") + ":detect_leaks=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
         exec_command({"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-o", trace.path(),
                       program_under_test()});
     }
