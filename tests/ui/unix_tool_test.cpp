@@ -101,10 +101,11 @@ TEST(Terminal, CtrlZAtAPromptStopAndContinue)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// Stopped at a prompt with the output into a pipe: continued, the program
+// Stopped at a prompt with the output into a pipe (named for the valgrind
+// step, which cannot stop a program): continued, the program
 // shows again on the terminal what was typed, and not the prompt, which the
 // pipe has.
-TEST(Terminal, CtrlZAtAPromptWithTheOutputIntoAPipe)
+TEST(Terminal, CtrlZAtAPromptStopAndContinueWithTheOutputIntoAPipe)
 {
     PtyOptions options;
     options.job_control = true;
