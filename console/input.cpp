@@ -59,7 +59,7 @@ class ShortNumber {
 
   private:
     // The sign, the digits, the sticky digit, "e-" and 20 digits at most.
-    std::array<char, kept_digits + 24> chars_{};
+    std::array<char, kept_digits + 24> chars_;
     std::size_t size_ = 0;
 };
 
@@ -250,8 +250,24 @@ Read read_number(Input& in, double& v)
         }
         ++in.pos;
     }
-    // A number holds no white space: it is read, and a refused one dropped,
-    // up to the next white space or the end of this read at most, as it comes.
+    // A number holds no white space. A word that ends in what was read is
+    // scanned where it is; one that goes on is read, and a refused one
+    // dropped, as it comes, up to the next white space or the end of this
+    // read at most.
+    const std::string_view unread = std::string_view(in.buf).substr(in.pos);
+    std::size_t length = 1;
+    while (length < unread.size() && !is_space(unread[length])) {
+        ++length;
+    }
+    if (length < unread.size()) {
+        const decimal d = scan_decimal(unread.substr(0, length));
+        if (d.length > 0 && decimal_to_double(d, v)) {
+            in.pos += d.length;
+            return Read::stored;
+        }
+        in.pos += length;
+        return Read::none;
+    }
     Cursor at(in);
     ShortNumber number;
     double value = 0.0;

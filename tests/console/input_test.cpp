@@ -114,12 +114,12 @@ TEST(ReadNumber, LongEntriesAreReadWhole)
     EXPECT_EQ(read_number(p.in, v), Read::none);
 }
 
-// The bytes of `text` in reads of 4,096 bytes, as a file gives them.
-std::vector<std::string> in_reads(const std::string& text)
+// The bytes of `text` in reads of `size` bytes (4,096 as a file gives them).
+std::vector<std::string> in_reads(const std::string& text, std::size_t size = 4096)
 {
     std::vector<std::string> chunks;
-    for (std::size_t at = 0; at < text.size(); at += 4096) {
-        chunks.push_back(text.substr(at, 4096));
+    for (std::size_t at = 0; at < text.size(); at += size) {
+        chunks.push_back(text.substr(at, size));
     }
     return chunks;
 }
@@ -199,15 +199,21 @@ TEST(ReadNumber, LongEntriesHaveTheValueOfTheirWholeText)
         const decimal d = scan_decimal(c.text);
         const bool taken = d.length == c.text.size() && decimal_to_double(d, whole);
         ASSERT_EQ(taken, c.stored) << c.what;
-        ChunkInput p(in_reads(c.text + " 5\n"));
-        double v = -1;
-        ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::none) << c.what;
-        EXPECT_TRUE(at_separator(p.in)) << c.what;
-        if (c.stored) {
-            EXPECT_EQ(bits(v), bits(whole)) << c.what;
-            EXPECT_EQ(bits(v), bits(c.value)) << c.what << ": " << v;
+        // In one read the word is scanned where it lies; in reads of 7
+        // bytes it is read as it comes.
+        for (const std::size_t read_size : {std::size_t{1} << 20, std::size_t{7}}) {
+            const std::string what =
+                c.what + std::string(", reads of ") + std::to_string(read_size);
+            ChunkInput p(in_reads(c.text + " 5\n", read_size));
+            double v = -1;
+            ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::none) << what;
+            EXPECT_TRUE(at_separator(p.in)) << what;
+            if (c.stored) {
+                EXPECT_EQ(bits(v), bits(whole)) << what;
+                EXPECT_EQ(bits(v), bits(c.value)) << what << ": " << v;
+            }
+            EXPECT_EQ(rest(p.in), " 5\n") << what;
         }
-        EXPECT_EQ(rest(p.in), " 5\n") << c.what;
     }
 }
 

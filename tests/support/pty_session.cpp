@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -73,7 +74,9 @@ PtySession::PtySession(const PtyOptions& options)
     int out_pipe[2] = {-1, -1};
     if ((options.job_control && pipe(report) != 0) ||
         (!options.input_on_terminal && pipe(in_pipe) != 0) ||
-        (!options.output_on_terminal && pipe(out_pipe) != 0)) {
+        (!options.output_on_terminal && !options.output_on_socket && pipe(out_pipe) != 0) ||
+        (!options.output_on_terminal && options.output_on_socket &&
+         socketpair(AF_UNIX, SOCK_STREAM, 0, out_pipe) != 0)) {
         return;
     }
     winsize size{};
@@ -91,6 +94,12 @@ PtySession::PtySession(const PtyOptions& options)
     }
     // Read before the program exists: once it runs, it may switch the mode
     // at any moment.
+    if (options.input_flags != 0) {
+        termios t{};
+        tcgetattr(slave, &t);
+        t.c_iflag |= options.input_flags;
+        tcsetattr(slave, TCSANOW, &t);
+    }
     tcgetattr(master_, &start_);
     if (options.output_held) {
         hold_output();
@@ -104,6 +113,11 @@ PtySession::PtySession(const PtyOptions& options)
         }
         if (!options.output_on_terminal) {
             dup2(out_pipe[1], STDOUT_FILENO);
+        }
+        if (!options.error_file.empty()) {
+            const int err = open(options.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, STDERR_FILENO);
+            close(err);
         }
         for (const int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], report[0]}) {
             if (fd > STDERR_FILENO) {
@@ -164,20 +178,23 @@ PtySession::~PtySession()
     }
 }
 
-void PtySession::drain(int timeout_ms)
+bool PtySession::drain(int timeout_ms)
 {
     pollfd p{out_fd_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) {
-        return;
+        return false;
     }
     char chunk[4096];
     const ssize_t n = read(out_fd_, chunk, sizeof chunk);
     if (n > 0) {
         out_.append(chunk, static_cast<std::size_t>(n));
-    } else if (n == 0 && out_fd_ != master_) {
+        return true;
+    }
+    if (n == 0 && out_fd_ != master_) {
         close(out_fd_); // the output pipe is at its end; poll() now only waits
         out_fd_ = -1;
     }
+    return false;
 }
 
 bool PtySession::wait_for(const std::string& text, std::size_t times, int timeout_ms)
@@ -233,6 +250,28 @@ bool PtySession::wait_stopped(int timeout_ms)
             return false;
         }
         drain(10);
+    }
+    return true;
+}
+
+bool PtySession::wait_terminal(const std::string& text, std::size_t times, int timeout_ms)
+{
+    const Deadline deadline(timeout_ms);
+    while (count(terminal_, text) < times) {
+        if (deadline.ms_left() == 0) {
+            return false;
+        }
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, std::min(deadline.ms_left(), 10)) > 0) {
+            char chunk[4096];
+            const ssize_t n = read(master_, chunk, sizeof chunk);
+            if (n > 0) {
+                terminal_.append(chunk, static_cast<std::size_t>(n));
+            }
+        }
+        if (out_fd_ != master_ && out_fd_ >= 0) {
+            drain(0);
+        }
     }
     return true;
 }

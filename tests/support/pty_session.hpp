@@ -26,6 +26,12 @@ struct PtyOptions {
     bool echoctl = true;
     // The terminal's output full when the program starts (hold_output).
     bool output_held = false;
+    // Standard output on a socket in place of the pipe (output_on_terminal false).
+    bool output_on_socket = false;
+    // The error output into this file, when not empty, instead of the terminal.
+    std::string error_file;
+    // Input flags set on the terminal before the program starts (IUCLC, IGNCR).
+    tcflag_t input_flags = 0;
 };
 
 class PtySession {
@@ -60,11 +66,15 @@ class PtySession {
     int finish(int timeout_ms = 5000);
 
     const std::string& output() const { return out_; }
+    // With the output not on the terminal: waits up to timeout_ms until the
+    // terminal has shown `text` `times` times in all, and what it showed.
+    bool wait_terminal(const std::string& text, std::size_t times = 1, int timeout_ms = 5000);
+    const std::string& terminal_output() const { return terminal_; }
     termios settings() const; // the terminal's settings now
     const termios& settings_at_start() const { return start_; }
 
   private:
-    void drain(int timeout_ms);
+    bool drain(int timeout_ms); // whether it took any output
 
     int master_ = -1;
     int in_ = -1;        // where send() writes: the terminal or the input pipe
@@ -72,6 +82,7 @@ class PtySession {
     pid_t pid_ = -1;     // the process on the terminal: the program, or the shell
     pid_t program_ = -1; // the program
     std::string out_;
+    std::string terminal_; // what the terminal showed, when output() is not it
     termios start_{};
 };
 

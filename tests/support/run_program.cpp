@@ -2,6 +2,8 @@
 
 #include "program.hpp"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -38,7 +40,7 @@ std::string lf_line_ends(const std::string& text)
 } // namespace
 
 Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
-                    Redirect redirect, sigpipe on_sigpipe)
+                    Redirect redirect, sigpipe on_sigpipe, std::size_t cap)
 {
     keep_standard_fds_open();
     int to_child[2];
@@ -104,6 +106,14 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
             } else if (n == 0 || errno != EINTR) {
                 (i == 0 ? out_open : err_open) = false;
             }
+        }
+        if (run.out.size() + run.err.size() > cap) {
+            run.over_cap = true;
+            kill(pid, SIGKILL);
+            ADD_FAILURE() << "the program wrote more than " << cap
+                          << " bytes and was stopped there; the first of them: "
+                          << testing::PrintToString(run.out.substr(0, 200));
+            break;
         }
         if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             const ssize_t n = write(in_fd, input.data() + written, input.size() - written);

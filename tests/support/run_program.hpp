@@ -4,6 +4,7 @@
 
 #include "program.hpp"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,14 @@ struct Outcome {
     int status = -1; // exit status, or -1 when a signal ended the program
     int signal = 0;  // the signal that ended it, if one did
     bool timed_out = false;
+    // The program wrote more than the cap: it was killed there, and the test
+    // fails.
+    bool over_cap = false;
 };
+
+// What a test keeps of a program's output and error output together, far
+// beyond any session's: a program that writes without end is stopped there.
+inline constexpr std::size_t capture_cap = std::size_t{64} << 20;
 
 // Descriptors to give the program in place of the pipes, when not -1.
 struct Redirect {
@@ -22,8 +30,9 @@ struct Redirect {
 };
 
 // `input` is written to the program's standard input, which is then closed;
-// the program is killed if it has not ended after `timeout_ms`. It starts with
-// SIGPIPE at its default action unless `on_sigpipe` says otherwise.
+// the program is killed if it has not ended after `timeout_ms`, or once it has
+// written more than `cap` bytes, which fails the test. It starts with SIGPIPE
+// at its default action unless `on_sigpipe` says otherwise.
 Outcome run_program(const std::string& input, const std::vector<std::string>& args = {},
                     int timeout_ms = 10000, Redirect redirect = {},
-                    sigpipe on_sigpipe = sigpipe::default_action);
+                    sigpipe on_sigpipe = sigpipe::default_action, std::size_t cap = capture_cap);

@@ -2,6 +2,7 @@
 // given back while it is stopped, and the key read or the entry goes on after.
 
 #include "pty_session.hpp"
+#include "text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,39 @@ TEST(JobControl, CtrlZAtAPromptStopAndContinue)
         const int status = pty.finish();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
     }
+}
+
+// Stopped at a prompt with the output into a pipe: the terminal shows ^Z
+// and, continued, what was typed again, and not the prompt, which the pipe has.
+TEST(JobControl, CtrlZAtAPromptStopAndContinueWithTheOutputIntoAPipe)
+{
+    PtyOptions options;
+    options.job_control = true;
+    options.output_on_terminal = false;
+    PtySession pty(options);
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n"));
+    ASSERT_TRUE(pty.wait_mode(true));
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+    pty.send("12");
+    ASSERT_TRUE(pty.wait_terminal("12"));
+    pty.send("\x1a");
+    ASSERT_TRUE(pty.wait_stopped());
+    pty.signal(SIGCONT);
+    ASSERT_TRUE(pty.wait_terminal("12", 2));
+    EXPECT_TRUE(pty.wait_mode(false));
+    pty.send("00 8\n");
+    ASSERT_TRUE(pty.wait_for("L1 = 1.59155 mH"));
+    ASSERT_TRUE(pty.wait_terminal("\r\n"));
+    EXPECT_EQ(pty.terminal_output(), "12^Z12"
+                                     "00 8\r\n");
+    EXPECT_EQ(count(pty.output(), "fg[Hz] = "), 2U);
+    pty.send("0\n");
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n", 2));
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "run_program.hpp"
 #include "sections.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -359,6 +360,20 @@ TEST(Session, DigitsThatRestOnTheArithmetic)
     for (const Case& c : cases) {
         check(c);
     }
+}
+
+// A program that writes without end is stopped once it passes the cap on what
+// a test keeps, and the test fails saying so, rather than filling the memory
+// until the timeout: here 5,000 redraws of the menu against a cap of 1 MiB.
+TEST(Harness, OutputPastTheCapStopsTheProgramAndFailsTheTest)
+{
+    Outcome run;
+    EXPECT_NONFATAL_FAILURE(
+        run = run_program(std::string(5000, 'x'), {}, 10000, {}, sigpipe::default_action, 1 << 20),
+        "wrote more than 1048576 bytes");
+    EXPECT_TRUE(run.over_cap);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_LE(run.out.size(), std::size_t{1} << 21);
 }
 
 TEST(Session, IgnoresCommandLineArguments)

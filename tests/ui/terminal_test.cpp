@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +170,93 @@ TEST(Terminal, PastedLinesKeepTheirLineEnds)
     ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 3));
     pty.send("0\nk");
     EXPECT_EQ(pty.finish(), 0);
+}
+
+// The terminal's word erase takes the last word of the entry only: Enter
+// then takes 1000 alone and asks for the load, where 1000 8 would give a design.
+TEST(Terminal, TheWordEraseTakesTheLastWord)
+{
+    PtySession pty;
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
+    pty.send("1000 8\x17\n");
+    ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
+    EXPECT_NE(pty.output().find("fg[Hz] = 1000 8\b \b\r\nRobc[ohm] = "), std::string::npos)
+        << testing::PrintToString(pty.output());
+    EXPECT_EQ(pty.output().find("Wynik:"), std::string::npos);
+    pty.send("\x04");
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
+    pty.send("k");
+    EXPECT_EQ(pty.finish(), 0);
+}
+
+// Input flags of the terminal that would change the keys stay out of the
+// program's own modes: with IUCLC a D at the menu is no d, and with IGNCR
+// Enter, a CR, still ends an entry.
+TEST(Terminal, TheTerminalsInputFlagsChangeNoKey)
+{
+    {
+        PtyOptions options;
+        options.input_flags = IUCLC;
+        PtySession pty(options);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+        pty.send("D");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
+        EXPECT_EQ(pty.output().find("Zadane"), std::string::npos);
+        pty.send("k");
+        EXPECT_EQ(pty.finish(), 0);
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+    }
+    {
+        PtyOptions options;
+        options.input_flags = IGNCR;
+        PtySession pty(options);
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
+        pty.send("1000\r");
+        ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
+        pty.send("\x04");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
+        pty.send("k");
+        EXPECT_EQ(pty.finish(), 0);
+        EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+    }
+}
+
+// With the output into a pipe and the error output into a file, what is
+// typed is echoed on the terminal, where the keys come from, and nowhere else.
+TEST(Terminal, TheEchoGoesToTheTerminal)
+{
+    const std::string errors =
+        testing::TempDir() + "zw_terminal_errors_" + std::to_string(getpid());
+    PtyOptions options;
+    options.output_on_terminal = false;
+    options.error_file = errors;
+    PtySession pty(options);
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n"));
+    ASSERT_TRUE(pty.wait_mode(true));
+    pty.send("d");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
+    ASSERT_TRUE(pty.wait_mode(false));
+    pty.send("1000\r");
+    ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
+    pty.send("0\r");
+    ASSERT_TRUE(pty.wait_for("k - koniec programu\n", 2));
+    ASSERT_TRUE(pty.wait_mode(true));
+    pty.send("k");
+    EXPECT_EQ(pty.finish(), 0);
+    EXPECT_TRUE(pty.wait_terminal("1000\r\n0\r\n"));
+    EXPECT_EQ(pty.terminal_output(), "1000\r\n0\r\n");
+    std::string written;
+    const int file = open(errors.c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    char chunk[4096];
+    for (ssize_t n = 0; (n = read(file, chunk, sizeof chunk)) > 0;) {
+        written.append(chunk, static_cast<std::size_t>(n));
+    }
+    close(file);
+    EXPECT_EQ(written, "");
+    std::remove(errors.c_str());
 }
 
 // Each dialog starts on a cleared screen, with its header and first prompt.
@@ -417,12 +507,22 @@ TEST(Terminal, KeysEndWithWhatCame)
 // terminal is given back either way.
 TEST(Terminal, AClosedOutputEndsTheWait)
 {
-    for (const bool at_prompt : {false, true}) {
-        for (const bool sigpipe_ignored : {false, true}) {
+    const struct {
+        bool at_prompt;
+        bool sigpipe_ignored;
+        bool socket; // standard output a socket, not a pipe
+    } cases[] = {
+        {false, false, false}, {false, true, false}, {true, false, false},
+        {true, true, false},   {false, false, true},
+    };
+    for (const auto& [at_prompt, sigpipe_ignored, socket] : cases) {
+        {
             const std::string what = std::string(at_prompt ? "at a prompt" : "at the menu") +
-                                     (sigpipe_ignored ? ", SIGPIPE ignored" : "");
+                                     (sigpipe_ignored ? ", SIGPIPE ignored" : "") +
+                                     (socket ? ", into a socket" : "");
             PtyOptions options;
             options.output_on_terminal = false;
+            options.output_on_socket = socket;
             if (sigpipe_ignored) {
                 options.ignored_signals = {SIGPIPE};
             }
