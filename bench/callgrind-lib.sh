@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154 # root, build, work and designs come from the caller
 # What bench/instructions.sh and bench/profile.sh share: the Release builds,
 # the seeded band-pass session and callgrind's count. Sourced, not run; the
 # caller sets root (the checkout), build (the folder of the builds), work (a

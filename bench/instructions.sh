@@ -25,6 +25,7 @@ portable_goal=1.2  # the portable build against the native one
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/callgrind-lib.sh
 source "$here/callgrind-lib.sh"
 need_commit "$reference"
 

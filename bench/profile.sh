@@ -38,6 +38,7 @@ build=${ZW_BENCH_BUILD:-$root/build-instructions}
 command -v callgrind_annotate >/dev/null || { echo "bench: callgrind_annotate is needed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=bench/callgrind-lib.sh
 source "$here/callgrind-lib.sh"
 need_commit "$reference"
 
