@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Start-up, a long scripted session and peak memory of zwrotnica, each against
 # a reference measured in the same run: /bin/true, the one-write-per-line floor
-# (bench/floor.cpp) and the same session at a smaller size; and, where strace
-# is installed, the write calls of the session.
+# (bench/floor.cpp) and the same session at a smaller size; where strace is
+# installed, the write calls of the session; and scripted batches of each kind
+# piped into a reader against `cat` of their own output, with the goal of at
+# most 2 times. It fails on no figure.
 #
 #   bench/run.sh [SOURCE_DIR]
 #
@@ -20,6 +22,8 @@ rounds=${ZW_BENCH_ROUNDS:-7}              # alternating rounds; the median ratio
 start_runs=${ZW_BENCH_START_RUNS:-300}    # start-ups of each command per round
 batch_runs=${ZW_BENCH_BATCH_RUNS:-3}      # sessions of each command per round
 memory_runs=${ZW_BENCH_MEMORY_RUNS:-3}    # runs of each memory size
+cat_designs=${ZW_BENCH_CAT_DESIGNS:-100000} # designs in each batch against cat
+cat_goal=2                                # a batch at most this many times cat
 
 for tool in hyperfine /usr/bin/time cmake; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
@@ -100,6 +104,44 @@ if command -v strace >/dev/null; then
     "$(writes "$prog")" "$(writes "$floor" "$work/out")"
 fi
 
+# Scripted batches as a script would give them: one design a line, every entry
+# with 17 significant digits (cut-offs over the audio band, a band-pass upper
+# one from 1.01 to 100 times the lower, loads of 2 to 16 ohm); then back to the
+# menu and the end. kind_batch KIND N SEED, KIND one of d, g, s.
+kind_batch() {
+  awk -v kind="$1" -v n="$2" -v seed="$3" 'BEGIN { srand(seed); printf "%s", kind
+    for (i = 0; i < n; i++) { f = 20 * 1000 ^ rand()
+      if (kind == "s") printf "%.17g %.17g %.17g\n", f, f * (1.01 + 99 * rand()), 2 + 14 * rand()
+      else printf "%.17g %.17g\n", f, 2 + 14 * rand() }
+    print "0"; print "k" }'
+}
+
+# A mixed session of N designs: the three dialogs in turn, each for a run of 1
+# to 400 designs, a stray key at the menu now and then, and 2 in 100 entries
+# first given badly (not a number, not above 0, out of range, a band-pass upper
+# cut-off below the lower one), each on the end of its line, then again right.
+mixed() {
+  awk -v n="$1" 'function pick(list,   a) { return a[int(rand() * split(list, a, " ")) + 1] }
+    function bad() { return pick("abc 1,5 -5 4.7uF 1e999 0x1A . -1e-5 +") }
+    function entry(v, below) {
+      if (rand() < 0.02) printf "%s\n", below != "" && rand() < 0.5 ? below : bad()
+      printf "%.17g", v }
+    BEGIN { srand(22); done = 0
+      while (done < n) {
+        if (rand() < 0.2) printf "%s", pick("x ? 1 K D")
+        kind = pick("d g s"); printf "%s", kind
+        for (run = 1 + int(rand() * 400); run > 0 && done < n; run--) {
+          f = 20 * 1000 ^ rand()
+          entry(f, ""); printf " "
+          if (kind == "s") { entry(f * (1.01 + 99 * rand()), sprintf("%.17g", f * rand())); printf " " }
+          entry(2 + 14 * rand(), ""); printf "\n"
+          done++
+        }
+        print "0"
+      }
+      print "k" }'
+}
+
 # Peak resident memory of the same session at two sizes.
 # The peak of one run varies by a few pages from run to run (what the kernel
 # maps around each fault), so each size takes the median of its runs.
@@ -116,3 +158,25 @@ printf 'peak resident memory, %d designs: %s MiB; %d designs: %s MiB; ratio %s\n
   "${memory_sizes[0]}" "$(awk -v k="${kib[0]}" 'BEGIN { printf "%.2f", k / 1024 }')" \
   "${memory_sizes[1]}" "$(awk -v k="${kib[1]}" 'BEGIN { printf "%.2f", k / 1024 }')" \
   "$(awk -v a="${kib[0]}" -v b="${kib[1]}" 'BEGIN { printf "%.2f", b / a }')"
+
+# Each batch piped into a reader, against `cat` of exactly the output it gives,
+# also piped into a reader.
+echo "scripted batches through a pipe into a reader, against cat of their own output (goal: at most $cat_goal x):"
+cat_batch() {
+  local title=$1
+  "$prog" <"$work/in" >"$work/out"
+  "$prog" <"$work/in" | cat | cmp -s - "$work/out" || { echo "bench: a piped run's output differs" >&2; exit 1; }
+  local shown r
+  shown=$(grep -c 'Wynik:' "$work/out" || true)
+  r=$(ratio "$batch_runs" "$prog < $work/in | cat > /dev/null" "cat $work/out | cat > /dev/null" --warmup 1)
+  printf '  %-52s %s x%s  %s\n' "$title ($shown designs, $(awk -v b="$(wc -c <"$work/out")" 'BEGIN { printf "%.1f", b / 1e6 }') MB):" \
+    "${r%% *}" "${r#* }" "$(awk -v v="${r%% *}" -v g="$cat_goal" 'BEGIN { print (v <= g ? "met" : "not met") }')"
+}
+kind_batch d "$cat_designs" 1 >"$work/in"
+cat_batch "low-pass"
+kind_batch g "$cat_designs" 2 >"$work/in"
+cat_batch "high-pass"
+kind_batch s "$cat_designs" 3 >"$work/in"
+cat_batch "band-pass"
+mixed "$cat_designs" >"$work/in"
+cat_batch "mixed, with bad entries"
