@@ -19,7 +19,6 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c);
 // Parallel L-C branch with the reactance x1 at f1 and x2 at f2.
 void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c);
 
-// Band-pass from f1 up to f2: series l1 with c1, shunt l2 parallel to c2,
-// series l3 with c3.
+// Band-pass from f1 up to f2: series l1 with c1, shunt l2 parallel to c2, series l3 with c3.
 void fsp(double f1, double f2, double r, double& l1, double& c1, double& l2, double& c2, double& l3,
          double& c3);

@@ -10,28 +10,6 @@
 
 namespace {
 
-// The networks as drawn on the screen, from the input "We =>" to the load.
-constexpr std::array<std::string_view, 4> lowpass_drawing = {
-    "                                            -L1- -L2-",
-    "                                                |    |",
-    "                                       We =>    C   Robc",
-    "                                                |    |",
-};
-
-constexpr std::array<std::string_view, 4> highpass_drawing = {
-    "                                            -C1- -C2-",
-    "                                                |    |",
-    "                                       We =>    L   Robc",
-    "                                                |    |",
-};
-
-constexpr std::array<std::string_view, 4> bandpass_drawing = {
-    "                                            -L1--C1------L3--C3-",
-    "                                                    |  |        |",
-    "                                       We =>       L2 C2       Robc",
-    "                                                    |  |        |",
-};
-
 constexpr std::string_view separator =
     "=========================================================================";
 
@@ -77,7 +55,10 @@ void header()
     end_line();
 }
 
-void drawing(const std::array<std::string_view, 4>& lines)
+// The network as drawn on the screen, from the input "We =>" to the load.
+using Drawing = std::array<std::string_view, 4>;
+
+void drawing(const Drawing& lines)
 {
     for (const std::string_view line : lines) {
         write_line(line);
@@ -103,7 +84,8 @@ void footer()
     end_line();
 }
 
-// What the three dialogs differ in.
+// The entries of one cycle in the order asked, and the element values in the
+// order of the result lines.
 using Values = std::array<double, 6>;
 
 // One entry: its prompt, and what it must be above: 0, or an earlier entry.
@@ -119,48 +101,18 @@ struct Element {
     const Unit& unit;
 };
 
+// Everything the program knows of one section: how the menu offers it, what
+// its dialog asks, the element function it calls and what it shows.
 struct Dialog {
+    char key;
+    std::string_view menu_line;
     std::span<const Entry> entries;
     bool blank_line_after_entries;
-    const std::array<std::string_view, 4>& drawing;
+    const Drawing& drawing;
+    // The element function, fed the entries in order, writing the elements.
     void (*design)(const Values& in, Values& out);
     std::span<const Element> elements;
 };
-
-constexpr Entry fg{"fg[Hz] = ", "Musi byc: fg>0"};
-constexpr Entry fd{"fd[Hz] = ", "Musi byc: fd>0"};
-constexpr Entry robc{"Robc[ohm] = ", "Musi byc: Robc>0"};
-
-constexpr std::array lowpass_entries{fg, robc};
-constexpr std::array lowpass_elements{Element{"          L1 = ", millihenry},
-                                      Element{"           C = ", microfarad},
-                                      Element{"          L2 = ", millihenry}};
-const Dialog lowpass{
-    lowpass_entries, true, lowpass_drawing,
-    [](const Values& in, Values& out) { fdp(in[0], in[1], out[0], out[1], out[2]); },
-    lowpass_elements};
-
-constexpr std::array highpass_entries{fd, robc};
-constexpr std::array highpass_elements{Element{"          C1 = ", microfarad},
-                                       Element{"           L = ", millihenry},
-                                       Element{"          C2 = ", microfarad}};
-const Dialog highpass{
-    highpass_entries, true, highpass_drawing,
-    [](const Values& in, Values& out) { fgp(in[0], in[1], out[0], out[1], out[2]); },
-    highpass_elements};
-
-// A negative fg fails the comparison with fd, which is above 0. No blank line
-// after the entries: the drawing follows the last one directly.
-constexpr std::array bandpass_entries{fd, Entry{"fg[Hz] = ", "Musi byc: fg>fd", 0}, robc};
-constexpr std::array bandpass_elements{
-    Element{"          L1 = ", millihenry}, Element{"          C1 = ", microfarad},
-    Element{"          L2 = ", millihenry}, Element{"          C2 = ", microfarad},
-    Element{"          L3 = ", millihenry}, Element{"          C3 = ", microfarad}};
-const Dialog bandpass{bandpass_entries, false, bandpass_drawing,
-                      [](const Values& in, Values& out) {
-                          fsp(in[0], in[1], in[2], out[0], out[1], out[2], out[3], out[4], out[5]);
-                      },
-                      bandpass_elements};
 
 // Clears the screen, then designs one section per cycle until the user enters
 // 0 at a prompt or the input ends.
@@ -190,19 +142,95 @@ void run(const Dialog& dialog)
     }
 }
 
+constexpr Entry fg{"fg[Hz] = ", "Musi byc: fg>0"};
+constexpr Entry fd{"fd[Hz] = ", "Musi byc: fd>0"};
+constexpr Entry robc{"Robc[ohm] = ", "Musi byc: Robc>0"};
+
+// The sections, each described once. A new one is a block like these and its
+// place in the menu below; its element function goes into calc/elements.hpp.
+
+// Low-pass: series L1, shunt C, series L2.
+constexpr Drawing lowpass_drawing = {
+    "                                            -L1- -L2-",
+    "                                                |    |",
+    "                                       We =>    C   Robc",
+    "                                                |    |",
+};
+constexpr std::array lowpass_entries{fg, robc};
+constexpr std::array lowpass_elements{Element{"          L1 = ", millihenry},
+                                      Element{"           C = ", microfarad},
+                                      Element{"          L2 = ", millihenry}};
+// filtr_dp, the low-pass dialog: fg and Robc into fdp.
+constexpr Dialog filtr_dp{
+    'd',
+    "d - dolnoprzepustowego",
+    lowpass_entries,
+    true,
+    lowpass_drawing,
+    [](const Values& in, Values& out) { fdp(in[0], in[1], out[0], out[1], out[2]); },
+    lowpass_elements};
+
+// High-pass: series C1, shunt L, series C2.
+constexpr Drawing highpass_drawing = {
+    "                                            -C1- -C2-",
+    "                                                |    |",
+    "                                       We =>    L   Robc",
+    "                                                |    |",
+};
+constexpr std::array highpass_entries{fd, robc};
+constexpr std::array highpass_elements{Element{"          C1 = ", microfarad},
+                                       Element{"           L = ", millihenry},
+                                       Element{"          C2 = ", microfarad}};
+// filtr_gp, the high-pass dialog: fd and Robc into fgp.
+constexpr Dialog filtr_gp{
+    'g',
+    "g - gornoprzepustowego",
+    highpass_entries,
+    true,
+    highpass_drawing,
+    [](const Values& in, Values& out) { fgp(in[0], in[1], out[0], out[1], out[2]); },
+    highpass_elements};
+
+// Band-pass: series L1 with C1, shunt L2 parallel to C2, series L3 with C3. A
+// negative fg fails the comparison with fd, which is above 0. No blank line
+// after the entries: the drawing follows the last one directly.
+constexpr Drawing bandpass_drawing = {
+    "                                            -L1--C1------L3--C3-",
+    "                                                    |  |        |",
+    "                                       We =>       L2 C2       Robc",
+    "                                                    |  |        |",
+};
+constexpr std::array bandpass_entries{fd, Entry{"fg[Hz] = ", "Musi byc: fg>fd", 0}, robc};
+constexpr std::array bandpass_elements{
+    Element{"          L1 = ", millihenry}, Element{"          C1 = ", microfarad},
+    Element{"          L2 = ", millihenry}, Element{"          C2 = ", microfarad},
+    Element{"          L3 = ", millihenry}, Element{"          C3 = ", microfarad}};
+// filtr_sp, the band-pass dialog: fd, fg above fd, and Robc into fsp.
+constexpr Dialog filtr_sp{'s',
+                          "s - srodkowoprzepustowego",
+                          bandpass_entries,
+                          false,
+                          bandpass_drawing,
+                          [](const Values& in, Values& out) {
+                              fsp(in[0], in[1], in[2], out[0], out[1], out[2], out[3], out[4],
+                                  out[5]);
+                          },
+                          bandpass_elements};
+
+// How the menu offers a dialog: its key and line, and a call of run on it.
+template <const Dialog& dialog> constexpr Section offer()
+{
+    static_assert(dialog.entries.size() <= Values{}.size() &&
+                      dialog.elements.size() <= Values{}.size(),
+                  "Values holds every entry and every element value of a dialog");
+    return {dialog.key, dialog.menu_line, [] { run(dialog); }};
+}
+
+constexpr std::array menu{offer<filtr_dp>(), offer<filtr_gp>(), offer<filtr_sp>()};
+
 } // namespace
 
-void filtr_dp()
+std::span<const Section> sections()
 {
-    run(lowpass);
-}
-
-void filtr_gp()
-{
-    run(highpass);
-}
-
-void filtr_sp()
-{
-    run(bandpass);
+    return menu;
 }

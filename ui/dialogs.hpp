@@ -1,7 +1,16 @@
-// The design dialogs: each clears the screen, then designs one section per
-// cycle until the user enters 0 at a prompt.
+// The design dialogs, one per section of the menu. Each clears the screen,
+// then designs one section per cycle until the user enters 0 at a prompt.
 #pragma once
 
-void filtr_dp(); // low-pass
-void filtr_gp(); // high-pass
-void filtr_sp(); // band-pass
+#include <span>
+#include <string_view>
+
+// A section as the menu offers it; dialogs.cpp describes each one once.
+struct Section {
+    char key;                   // the lower-case letter that opens its dialog
+    std::string_view menu_line; // its line in the menu
+    void (*dialog)();           // runs its dialog until the user leaves it
+};
+
+// The sections in the order of the menu.
+std::span<const Section> sections();

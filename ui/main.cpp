@@ -5,15 +5,18 @@
 #include "num/fault.hpp"
 #include "ui/dialogs.hpp"
 
-#include <array>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr std::array<std::string_view, 17> menu = {
+constexpr std::string_view credit =
+    "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej";
+
+// The menu above the sections' lines; the line of 'k' comes after them.
+constexpr std::string_view menu_head[] = {
     "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.",
-    "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej",
+    credit,
     "",
     "",
     "Uzyte symbole:",
@@ -25,10 +28,6 @@ constexpr std::array<std::string_view, 17> menu = {
     "",
     "Obliczenia dla filtru:",
     "",
-    "d - dolnoprzepustowego",
-    "g - gornoprzepustowego",
-    "s - srodkowoprzepustowego",
-    "k - koniec programu",
 };
 
 // An arithmetic fault ends the program at once: what the screen was meant to
@@ -60,19 +59,24 @@ int main()
     console_open();
     for (;;) {
         clrscr();
-        for (const std::string_view line : menu) {
+        for (const std::string_view line : menu_head) {
             write_line(line);
         }
+        for (const Section& section : sections()) {
+            write_line(section.menu_line);
+        }
+        write_line("k - koniec programu");
         // Only the exact lower-case letters act; every other key, and each of
         // the two codes of a key without a character, just redraws the menu.
         const int i = getch();
-        switch (i) {
-        case 'd': filtr_dp(); break;
-        case 'g': filtr_gp(); break;
-        case 's': filtr_sp(); break;
-        case 'k':
-        case key_end: return 0;
-        default: break;
+        if (i == 'k' || i == key_end) {
+            return 0;
+        }
+        for (const Section& section : sections()) {
+            if (i == section.key) {
+                section.dialog();
+                break;
+            }
         }
     }
 }

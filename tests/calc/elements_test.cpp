@@ -2,6 +2,7 @@
 #include "num/extended.hpp"
 #include "num/fault.hpp"
 #include "num/format.hpp"
+#include "sections.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,42 +20,48 @@ namespace {
 using ld = long double;
 using cplx = std::complex<ld>;
 
-// The element values of one design, in the order the element function writes them.
+// One design: a section of tests/support/sections.hpp, its cut-off f1 or its
+// cut-offs f1 and f2, and its load r.
 struct Design {
-    const char* fn;
-    double f1; // the cut-off of fdp and fgp, the lower cut-off of fsp
-    double f2; // the upper cut-off of fsp
+    const Section& section;
+    double f1;
+    double f2;
     double r;
 };
 
+// The element values, in the order the element function writes them.
 std::vector<double> elements(const Design& d)
 {
-    const std::string fn = d.fn;
-    if (fn == "fdp") {
-        std::vector<double> v(3);
-        fdp(d.f1, d.r, v[0], v[1], v[2]);
-        return v;
-    }
-    if (fn == "fgp") {
-        std::vector<double> v(3);
-        fgp(d.f1, d.r, v[0], v[1], v[2]);
-        return v;
-    }
-    std::vector<double> v(6);
-    fsp(d.f1, d.f2, d.r, v[0], v[1], v[2], v[3], v[4], v[5]);
-    return v;
+    return d.section.elements(d.f1, d.f2, d.r);
 }
 
 // Which outputs are inductances; the others are capacitances.
-std::vector<bool> inductors(const std::string& fn)
+std::vector<bool> inductors(const Section& s)
 {
-    if (fn == "fdp") {
-        return {true, false, true};
+    std::vector<bool> is_l;
+    for (const Element& e : s.parts()) {
+        is_l.push_back(e.part == Part::inductor);
     }
-    if (fn == "fgp") {
-        return {false, true, false};
+    return is_l;
+}
+
+// A design of each section for each case: the cases with one cut-off for the
+// sections with one, those with two for the others.
+struct Case {
+    double f1;
+    double f2;
+    double r;
+};
+std::vector<Design> every_section(const std::vector<Case>& one_cutoff,
+                                  const std::vector<Case>& two_cutoffs)
+{
+    std::vector<Design> all;
+    for (const Section& s : sections) {
+        for (const Case& c : s.cutoffs() == 1 ? one_cutoff : two_cutoffs) {
+            all.push_back({s, c.f1, c.f2, c.r});
+        }
     }
-    return {true, false, true, false, true, false};
+    return all;
 }
 
 testing::AssertionResult near(ld got, ld want, ld tolerance)
@@ -89,7 +96,8 @@ std::string shown(double v, bool inductance)
 std::string name(const Design& d)
 {
     char text[96];
-    std::snprintf(text, sizeof text, "%s(%.17g, %.17g, %.17g)", d.fn, d.f1, d.f2, d.r);
+    std::snprintf(text, sizeof text, "%s(%.17g, %.17g, %.17g)", d.section.function.c_str(), d.f1,
+                  d.f2, d.r);
     return text;
 }
 
@@ -99,9 +107,11 @@ TEST(Elements, WorkedExamplesToTenDigits)
         Design design;
         std::vector<std::string> values;
     } cases[] = {
-        {{"fdp", 1000, 0, 8}, {"1.909859317e-03", "2.652582385e-05", "6.366197724e-04"}},
-        {{"fgp", 3000, 0, 8}, {"4.420970641e-06", "3.183098862e-04", "1.326291192e-05"}},
-        {{"fsp", 500, 4000, 8},
+        {{section_of("fdp"), 1000, 0, 8},
+         {"1.909859317e-03", "2.652582385e-05", "6.366197724e-04"}},
+        {{section_of("fgp"), 3000, 0, 8},
+         {"4.420970641e-06", "3.183098862e-04", "1.326291192e-05"}},
+        {{section_of("fsp"), 500, 4000, 8},
          {"5.456740906e-04", "2.321009587e-05", "1.671126902e-03", "7.578806814e-06",
           "1.818913635e-04", "6.963028760e-05"}},
     };
@@ -118,16 +128,14 @@ TEST(Elements, WorkedExamplesToTenDigits)
 // halves every element; both hold exactly in binary arithmetic.
 TEST(Elements, ScaleExactlyWithLoadAndFrequency)
 {
-    const Design designs[] = {
-        {"fdp", 1000, 0, 8},    {"fdp", 37.5, 0, 3.3},      {"fgp", 3000, 0, 8},
-        {"fgp", 15000, 0, 2},   {"fsp", 500, 4000, 8},      {"fsp", 1000, 1200, 4},
-        {"fsp", 20, 20000, 16}, {"fsp", 1000, 1000.001, 8},
-    };
+    const std::vector<Design> designs =
+        every_section({{1000, 0, 8}, {37.5, 0, 3.3}, {3000, 0, 8}, {15000, 0, 2}},
+                      {{500, 4000, 8}, {1000, 1200, 4}, {20, 20000, 16}, {1000, 1000.001, 8}});
     for (const Design& d : designs) {
         const std::vector<double> base = elements(d);
-        const std::vector<double> heavier = elements({d.fn, d.f1, d.f2, 2 * d.r});
-        const std::vector<double> higher = elements({d.fn, 2 * d.f1, 2 * d.f2, d.r});
-        const std::vector<bool> is_l = inductors(d.fn);
+        const std::vector<double> heavier = elements({d.section, d.f1, d.f2, 2 * d.r});
+        const std::vector<double> higher = elements({d.section, 2 * d.f1, 2 * d.f2, d.r});
+        const std::vector<bool> is_l = inductors(d.section);
         for (std::size_t i = 0; i < base.size(); ++i) {
             EXPECT_EQ(heavier[i], is_l[i] ? 2 * base[i] : base[i] / 2) << name(d) << " " << i;
             EXPECT_EQ(higher[i], base[i] / 2) << name(d) << " " << i;
@@ -151,9 +159,9 @@ const Reference references[] = {
 TEST(ElementBits, MatchTheExtendedPrecisionEvaluation)
 {
     for (const Reference& ref : references) {
-        const Design d{ref.fn, ref.in[0], ref.in[1], ref.in[2]};
+        const Design d{section_of(ref.fn), ref.in[0], ref.in[1], ref.in[2]};
         const std::vector<double> got = elements(d);
-        const std::vector<bool> is_l = inductors(ref.fn);
+        const std::vector<bool> is_l = inductors(d.section);
         ASSERT_EQ(got.size(), ref.bits.size());
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(hex(got[i]), hex(ref.bits[i])) << name(d) << " output " << i;
@@ -162,83 +170,73 @@ TEST(ElementBits, MatchTheExtendedPrecisionEvaluation)
     }
 }
 
-// Each ladder fed from an ideal source into r, solved as a circuit: a series
-// branch z1, a branch y2 across the line, a series branch z3, then the load.
-struct Ladder {
-    std::function<cplx(ld)> z1, y2, z3;
-};
-
-cplx inductor(ld l, ld w)
+// The response of a design's ladder fed from an ideal source into r, solved
+// as a circuit from the load back to the source: the voltage and the current
+// at each branch for 1 V across the load.
+ld gain_db(const Design& d, ld f)
 {
-    return {0, w * l};
-}
-cplx capacitor(ld c, ld w)
-{
-    return {0, -1 / (w * c)};
-}
-
-Ladder ladder(const Design& d, const std::vector<double>& v)
-{
-    const std::string fn = d.fn;
-    if (fn == "fdp") {
-        return {[=](ld w) { return inductor(v[0], w); }, [=](ld w) { return cplx(0, w * v[1]); },
-                [=](ld w) { return inductor(v[2], w); }};
-    }
-    if (fn == "fgp") {
-        return {[=](ld w) { return capacitor(v[0], w); },
-                [=](ld w) { return cplx(0, -1 / (w * v[1])); },
-                [=](ld w) { return capacitor(v[2], w); }};
-    }
-    return {[=](ld w) { return inductor(v[0], w) + capacitor(v[1], w); },
-            [=](ld w) { return cplx(0, w * v[3] - 1 / (w * v[2])); },
-            [=](ld w) { return inductor(v[4], w) + capacitor(v[5], w); }};
-}
-
-ld gain_db(const Ladder& n, ld r, ld f)
-{
+    const std::vector<double> v = elements(d);
     const ld w = 2 * std::numbers::pi_v<ld> * f;
-    const cplx tail = n.z3(w) + r;
-    const cplx shunt = 1.0L / (n.y2(w) + 1.0L / tail);
-    const cplx h = shunt / (n.z1(w) + shunt) * (r / tail);
-    return 20 * std::log10(std::abs(h));
+    cplx voltage = 1;
+    cplx current = 1 / ld{d.r};
+    std::size_t next = v.size();
+    for (auto branch = d.section.ladder.rbegin(); branch != d.section.ladder.rend(); ++branch) {
+        next -= branch->elements.size();
+        cplx sum = 0; // the series impedance, or the shunt admittance
+        for (std::size_t i = 0; i < branch->elements.size(); ++i) {
+            const ld x = v[next + i];
+            const bool is_l = branch->elements[i].part == Part::inductor;
+            if (branch->arm == Arm::series) {
+                sum += is_l ? cplx(0, w * x) : cplx(0, -1 / (w * x));
+            } else {
+                sum += is_l ? cplx(0, -1 / (w * x)) : cplx(0, w * x);
+            }
+        }
+        if (branch->arm == Arm::series) {
+            voltage += current * sum;
+        } else {
+            current += voltage * sum;
+        }
+    }
+    return -20 * std::log10(std::abs(voltage));
 }
 
-// The Butterworth response each section must have: |H|^2 = 1 / (1 + u^6) with
-// u = f / fc (low-pass), fc / f (high-pass), or (f^2 - f1 f2) / (f (f2 - f1)).
+// The Butterworth response each section must have: |H|^2 = 1 / (1 + u^2n)
+// with u = f / fc (low-pass), fc / f (high-pass), or (f^2 - f1 f2) / (f (f2 - f1)).
 ld butterworth_db(const Design& d, ld f)
 {
-    const std::string fn = d.fn;
-    const ld u = fn == "fdp"   ? f / d.f1
-                 : fn == "fgp" ? d.f1 / f
-                               : (f * f - ld{d.f1} * d.f2) / (f * (ld{d.f2} - d.f1));
-    return -10 * std::log10(1 + std::pow(u, 6.0L));
+    ld u = 0;
+    switch (d.section.response) {
+    case Response::low_pass: u = f / d.f1; break;
+    case Response::high_pass: u = d.f1 / f; break;
+    case Response::band_pass: u = (f * f - ld{d.f1} * d.f2) / (f * (ld{d.f2} - d.f1)); break;
+    }
+    return -10 * std::log10(1 + std::pow(u, 2.0L * d.section.order));
 }
 
 TEST(Elements, LaddersHaveTheButterworthResponse)
 {
-    const Design designs[] = {
-        {"fdp", 1000, 0, 8},    {"fdp", 20, 0, 2},      {"fdp", 20000, 0, 16},
-        {"fgp", 3000, 0, 8},    {"fgp", 20, 0, 16},     {"fgp", 20000, 0, 2},
-        {"fsp", 500, 4000, 8},  {"fsp", 1000, 1200, 4}, {"fsp", 20, 2000, 16},
-        {"fsp", 200, 20000, 2},
-    };
+    const std::vector<Design> designs = every_section(
+        {{1000, 0, 8}, {20, 0, 2}, {20000, 0, 16}, {3000, 0, 8}, {20, 0, 16}, {20000, 0, 2}},
+        {{500, 4000, 8}, {1000, 1200, 4}, {20, 2000, 16}, {200, 20000, 2}});
     const ld half_power_db = -10 * std::log10(2.0L);
     for (const Design& d : designs) {
-        const Ladder n = ladder(d, elements(d));
-        const std::string fn = d.fn;
         // -3.0103 dB at every cut-off.
-        EXPECT_TRUE(near(gain_db(n, d.r, d.f1), half_power_db, 1e-9)) << name(d);
-        if (fn == "fsp") {
-            EXPECT_TRUE(near(gain_db(n, d.r, d.f2), half_power_db, 1e-9)) << name(d);
-            EXPECT_TRUE(near(gain_db(n, d.r, std::sqrt(ld{d.f1} * d.f2)), 0, 1e-9)) << name(d);
+        EXPECT_TRUE(near(gain_db(d, d.f1), half_power_db, 1e-9)) << name(d);
+        if (d.section.response == Response::band_pass) {
+            EXPECT_TRUE(near(gain_db(d, d.f2), half_power_db, 1e-9)) << name(d);
+            EXPECT_TRUE(near(gain_db(d, std::sqrt(ld{d.f1} * d.f2)), 0, 1e-9)) << name(d);
         } else {
-            // 18.129 dB down one octave into the stop band.
-            const ld octave = fn == "fdp" ? 2 * ld{d.f1} : ld{d.f1} / 2;
-            EXPECT_TRUE(near(gain_db(n, d.r, octave), -10 * std::log10(65.0L), 1e-9)) << name(d);
+            // One octave into the stop band, 1 / (1 + 2^2n): 18.129 dB down
+            // for the third order.
+            const ld octave =
+                d.section.response == Response::low_pass ? 2 * ld{d.f1} : ld{d.f1} / 2;
+            const ld stop_db =
+                -10 * std::log10(1 + std::pow(4.0L, static_cast<ld>(d.section.order)));
+            EXPECT_TRUE(near(gain_db(d, octave), stop_db, 1e-9)) << name(d);
         }
         for (ld f = 10; f < 40000; f *= 1.25L) {
-            EXPECT_TRUE(near(gain_db(n, d.r, f), butterworth_db(d, f), 1e-8))
-                << name(d) << " " << f;
+            EXPECT_TRUE(near(gain_db(d, f), butterworth_db(d, f), 1e-8)) << name(d) << " " << f;
         }
     }
 }
@@ -249,7 +247,8 @@ TEST(Elements, LaddersHaveTheButterworthResponse)
 // squares: 64-bit intermediates keep the conditions to 1e-6 of r, doubles do not.
 TEST(BandPassBits, BranchesMeetTheirReactancesAtCloseCutoffs)
 {
-    const Design designs[] = {{"fsp", 500, 4000, 8}, {"fsp", 1000, 1000.001, 8}};
+    const Design designs[] = {{section_of("fsp"), 500, 4000, 8},
+                              {section_of("fsp"), 1000, 1000.001, 8}};
     for (const Design& d : designs) {
         const std::vector<double> v = elements(d);
         const auto series = [&](std::size_t i, ld f) {

@@ -3,6 +3,7 @@
 // sequence decodes to a menu letter.
 
 #include "console/key_decoder.hpp"
+#include "sections.hpp"
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,8 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (codes.count != 2 || codes.codes[0] != 0 || codes.codes[1] < 0 || codes.codes[1] > 255) {
         std::abort();
     }
-    for (const int menu_key : {'d', 'g', 's', 'k'}) {
-        if (codes.codes[1] == menu_key) {
+    if (codes.codes[1] == 'k') {
+        std::abort();
+    }
+    for (const Section& s : sections) {
+        if (codes.codes[1] == s.key) {
             std::abort();
         }
     }

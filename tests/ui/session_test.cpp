@@ -2,9 +2,11 @@
 // standard output compared with the transcript a user must get.
 
 #include "run_program.hpp"
+#include "sections.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,24 +17,29 @@ std::string sp(std::size_t n)
     return std::string(n, ' ');
 }
 
-const std::string menu =
-    "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.\n"
-    "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej\n"
-    "\n"
-    "\n"
-    "Uzyte symbole:\n"
-    "\n"
-    "  fd - dolna czestotliwosc graniczna filtru (-3dB),\n"
-    "  fg - gorna czestotliwosc graniczna filtru (-3dB),\n"
-    "Robc - rezystancja obciazenia filtru.\n"
-    "\n"
-    "\n"
-    "Obliczenia dla filtru:\n"
-    "\n"
-    "d - dolnoprzepustowego\n"
-    "g - gornoprzepustowego\n"
-    "s - srodkowoprzepustowego\n"
-    "k - koniec programu\n";
+// The menu: its head, a line for each section, the line of 'k'.
+std::string menu_of_sections()
+{
+    std::string menu =
+        "PROJEKTOWANIE FILTROW BUTTERWORTH'A 18DB/OKT DO ZESPOLOW GLOSNIKOWYCH.\n"
+        "zwrotnica " ZW_VERSION " - obliczanie zwrotnic glosnikowych w konsoli tekstowej\n"
+        "\n"
+        "\n"
+        "Uzyte symbole:\n"
+        "\n"
+        "  fd - dolna czestotliwosc graniczna filtru (-3dB),\n"
+        "  fg - gorna czestotliwosc graniczna filtru (-3dB),\n"
+        "Robc - rezystancja obciazenia filtru.\n"
+        "\n"
+        "\n"
+        "Obliczenia dla filtru:\n"
+        "\n";
+    for (const Section& s : sections) {
+        menu += s.menu_line + "\n";
+    }
+    return menu + "k - koniec programu\n";
+}
+const std::string menu = menu_of_sections();
 
 const std::string header = "Zadane parametry (dla 0 wyjscie):\n\n";
 const std::string not_a_number = "Musi byc: liczba, np. 4.7\n";
@@ -93,10 +100,15 @@ void check(const Case& c, int status = 0, const std::string& err = "")
 
 TEST(Session, MenuKeys)
 {
+    std::string upper_case_keys;
+    for (const Section& s : sections) {
+        upper_case_keys += static_cast<char>(std::toupper(static_cast<unsigned char>(s.key)));
+    }
     const Case cases[] = {
         {"k ends at once", "k", menu},
         {"end of input at the menu ends the program", "", menu},
-        {"only the lower-case letters act", "DGSKk", times(menu, 5)},
+        {"only the lower-case letters act", upper_case_keys + "Kk",
+         times(menu, static_cast<int>(upper_case_keys.size()) + 2)},
         {"other keys redraw the menu", "x\x1b 3\x03\r\n\t\x7f\x80\xff\x01k", times(menu, 13)},
         {"the rest of the input after k is not read", "kd1000 8\n", menu},
     };

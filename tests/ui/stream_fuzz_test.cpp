@@ -10,6 +10,7 @@
 // the shard count.
 
 #include "run_program.hpp"
+#include "sections.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,12 @@ namespace {
 
 class Streams {
   public:
-    explicit Streams(unsigned seed) : rng_(seed) {}
+    explicit Streams(unsigned seed) : rng_(seed)
+    {
+        for (const Section& s : sections) {
+            section_keys_.emplace_back(1, s.key);
+        }
+    }
 
     std::string next()
     {
@@ -88,7 +94,7 @@ class Streams {
             return number();
         }
         if (kind <= 50) {
-            return one_of({"d", "g", "s"});
+            return one_of(section_keys_);
         }
         if (kind <= 51) {
             return "k";
@@ -120,6 +126,7 @@ class Streams {
     }
 
     std::mt19937 rng_;
+    std::vector<std::string> section_keys_;
 };
 
 std::string printable(const std::string& s)

@@ -7,6 +7,7 @@
 // ngspice is not installed.
 
 #include "run_program.hpp"
+#include "sections.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -23,9 +24,9 @@ namespace {
 constexpr int skipped = 77;
 
 struct Design {
-    char key;  // the menu key of the section
-    double f1; // the cut-off, or the lower cut-off of a band-pass section
-    double f2; // the upper cut-off of a band-pass section
+    const Section& section;
+    double f1; // the cut-off, or the lower cut-off of a section with two
+    double f2; // the upper cut-off of a section with two
     double r;  // the load
 };
 
@@ -52,12 +53,12 @@ std::string format(double v)
 }
 
 // The values of one report in the order printed, in henries and farads.
-bool printed_values(const std::string& out, const std::vector<std::string>& labels,
+bool printed_values(const std::string& out, const std::vector<Element>& elements,
                     std::vector<double>& values)
 {
     std::size_t at = out.find("Wynik:\n");
-    for (const std::string& label : labels) {
-        const std::string tag = " " + label + " = ";
+    for (const Element& element : elements) {
+        const std::string tag = " " + element.label + " = ";
         at = out.find(tag, at);
         if (at == std::string::npos) {
             return false;
@@ -81,55 +82,71 @@ struct Check {
     double tolerance;
 };
 
+// Writes the ladder from the node "in" on, the printed values in place, and
+// gives the node of the load.
+std::string write_ladder(std::ostream& net, const Section& section,
+                         const std::vector<double>& values)
+{
+    std::string node = "in";
+    int nodes = 0;
+    int inductors = 0;
+    int capacitors = 0;
+    std::size_t next = 0;
+    for (const Branch& branch : section.ladder) {
+        for (const Element& element : branch.elements) {
+            if (element.part == Part::inductor) {
+                net << 'L' << ++inductors;
+            } else {
+                net << 'C' << ++capacitors;
+            }
+            if (branch.arm == Arm::series) {
+                const std::string to = "n" + std::to_string(++nodes);
+                net << ' ' << node << ' ' << to;
+                node = to;
+            } else {
+                net << ' ' << node << " 0";
+            }
+            net << ' ' << format(values[next++]) << '\n';
+        }
+    }
+    return node;
+}
+
 bool verify(const Design& d, const std::string& dir)
 {
-    std::string input(1, d.key);
-    input += " " + format(d.f1) + " ";
-    if (d.key == 's') {
-        input += format(d.f2) + " ";
+    const Section& s = d.section;
+    std::string entries = format(d.f1);
+    if (s.cutoffs() == 2) {
+        entries += " " + format(d.f2);
     }
-    input += format(d.r) + " 0\n";
-    const Outcome run = run_program(input);
+    const Outcome run =
+        run_program(std::string(1, s.key) + " " + entries + " " + format(d.r) + " 0\n");
+    // -3.0103 dB at every cut-off; the band-pass centre at 0 dB; one octave
+    // into the stop band 1 / (1 + 2^2n), 18.129 dB down for the third order.
     const double half_power = -10 * std::log10(2.0);
-    const double octave = -10 * std::log10(65.0);
-    std::vector<std::string> labels;
-    std::string ladder;
-    std::vector<Check> checks;
-    if (d.key == 'd') {
-        labels = {"L1", "C", "L2"};
-        ladder = "L1 in a {v0}\nC1 a 0 {v1}\nL2 a out {v2}\n";
-        checks = {{d.f1, half_power, 0.002}, {2 * d.f1, octave, 0.005}};
-    } else if (d.key == 'g') {
-        labels = {"C1", "L", "C2"};
-        ladder = "C1 in a {v0}\nL1 a 0 {v1}\nC2 a out {v2}\n";
-        checks = {{d.f1, half_power, 0.002}, {d.f1 / 2, octave, 0.005}};
+    std::vector<Check> checks = {{d.f1, half_power, 0.002}};
+    if (s.response == Response::band_pass) {
+        checks.push_back({d.f2, half_power, 0.002});
+        checks.push_back({std::sqrt(d.f1 * d.f2), 0.0, 0.002});
     } else {
-        labels = {"L1", "C1", "L2", "C2", "L3", "C3"};
-        ladder = "L1 in n1 {v0}\nC1 n1 a {v1}\nL2 a 0 {v2}\nC2 a 0 {v3}\n"
-                 "L3 a n2 {v4}\nC3 n2 out {v5}\n";
-        checks = {{d.f1, half_power, 0.002},
-                  {d.f2, half_power, 0.002},
-                  {std::sqrt(d.f1 * d.f2), 0.0, 0.002}};
+        const double octave = s.response == Response::low_pass ? 2 * d.f1 : d.f1 / 2;
+        checks.push_back({octave, -10 * std::log10(1 + std::pow(4.0, s.order)), 0.005});
     }
     std::vector<double> values;
-    const std::string what = std::string(1, d.key) + " " + format(d.f1) +
-                             (d.key == 's' ? " " + format(d.f2) : "") + " Hz, " + format(d.r) +
-                             " ohm";
-    if (run.status != 0 || !printed_values(run.out, labels, values)) {
+    const std::string what = std::string(1, s.key) + " " + entries + " Hz, " + format(d.r) + " ohm";
+    if (run.status != 0 || !printed_values(run.out, s.parts(), values)) {
         std::printf("FAIL %s: no report\n", what.c_str());
         return false;
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string slot = "{v" + std::to_string(i) + "}";
-        ladder.replace(ladder.find(slot), slot.size(), format(values[i]));
     }
     const std::string netlist_path = dir + "/design.cir";
     {
         std::ofstream net(netlist_path);
-        net << "* " << what << "\nV1 in 0 DC 0 AC 1\n"
-            << ladder << "R1 out 0 " << format(d.r) << "\n.control\nset numdgt=9\n";
+        net << "* " << what << "\nV1 in 0 DC 0 AC 1\n";
+        const std::string out = write_ladder(net, s, values);
+        net << "R1 " << out << " 0 " << format(d.r) << "\n.control\nset numdgt=9\n";
         for (const Check& c : checks) {
-            net << "ac lin 1 " << format(c.f) << " " << format(c.f) << "\nprint vdb(out)\n";
+            net << "ac lin 1 " << format(c.f) << " " << format(c.f) << "\nprint vdb(" << out
+                << ")\n";
         }
         net << ".endc\n.end\n";
     }
@@ -143,7 +160,7 @@ bool verify(const Design& d, const std::string& dir)
     char line[512];
     while (std::fgets(line, sizeof line, sim) != nullptr) {
         double db = 0;
-        if (std::sscanf(line, "vdb(out) = %lf", &db) == 1) {
+        if (std::sscanf(line, "vdb(%*[^)]) = %lf", &db) == 1) {
             simulated.push_back(db);
         }
     }
@@ -176,33 +193,34 @@ int main()
         std::perror("mkdtemp");
         return 1;
     }
-    const Design designs[] = {
-        // Low-pass and high-pass across the audio band and the usual loads.
-        {'d', 20, 0, 8},
-        {'d', 150, 0, 4},
-        {'d', 1000, 0, 8},
-        {'d', 3000, 0, 2},
-        {'d', 20000, 0, 16},
-        {'g', 20, 0, 16},
-        {'g', 500, 0, 8},
-        {'g', 3000, 0, 8},
-        {'g', 20000, 0, 2},
-        // Band-pass, narrow (fg = 1.2 fd) and wide (fg = 100 fd).
-        {'s', 100, 120, 8},
-        {'s', 2000, 2400, 4},
-        {'s', 15000, 18000, 16},
-        {'s', 500, 600, 2},
-        {'s', 20, 2000, 8},
-        {'s', 200, 20000, 2},
-        {'s', 50, 5000, 16},
-        {'s', 500, 4000, 8},
-    };
+    // Each section with one cut-off across the audio band and the usual loads;
+    // each band-pass narrow (fg = 1.2 fd) and wide (fg = 100 fd).
+    const struct {
+        double f1;
+        double f2;
+        double r;
+    } one_cutoff[] = {{20, 0, 8},  {150, 0, 4}, {1000, 0, 8}, {3000, 0, 2}, {20000, 0, 16},
+                      {20, 0, 16}, {500, 0, 8}, {3000, 0, 8}, {20000, 0, 2}},
+      two_cutoffs[] = {{100, 120, 8}, {2000, 2400, 4}, {15000, 18000, 16}, {500, 600, 2},
+                       {20, 2000, 8}, {200, 20000, 2}, {50, 5000, 16},     {500, 4000, 8}};
+    std::vector<Design> designs;
+    for (const Section& s : sections) {
+        if (s.cutoffs() == 1) {
+            for (const auto& c : one_cutoff) {
+                designs.push_back({s, c.f1, c.f2, c.r});
+            }
+        } else {
+            for (const auto& c : two_cutoffs) {
+                designs.push_back({s, c.f1, c.f2, c.r});
+            }
+        }
+    }
     int failed = 0;
     for (const Design& d : designs) {
         failed += verify(d, dir) ? 0 : 1;
     }
     unlink((std::string(dir) + "/design.cir").c_str());
     rmdir(dir);
-    std::printf("%d of %zu designs failed\n", failed, std::size(designs));
+    std::printf("%d of %zu designs failed\n", failed, designs.size());
     return failed == 0 ? 0 : 1;
 }
