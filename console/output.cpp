@@ -141,6 +141,23 @@ void write_line(std::string_view text)
     end_line();
 }
 
+std::string lines_text(std::initializer_list<std::string_view> lines)
+{
+    std::string text;
+    for (const std::string_view line : lines) {
+        text.append(line).append(line_end);
+    }
+    return text;
+}
+
+void write_lines(std::string_view text)
+{
+    write_text(text);
+    if (line_end_writes) {
+        session::flush_output();
+    }
+}
+
 void write_number(double v)
 {
     char digits[number_chars];
