@@ -5,16 +5,27 @@
 #include "num/format.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
 namespace {
 
-// Output into a pipe or file is collected up to this size; on the console a
-// line end writes it.
-constexpr std::size_t output_buffer_size = std::size_t{64} * 1024;
+// Output into a pipe or file is collected until at least this much has
+// gathered; on the console a line end writes it. The buffer has room beyond
+// that for the piece that crosses the limit, so a piece costs one copy into
+// place and the buffer never grows.
+constexpr std::size_t output_limit = std::size_t{64} * 1024;
+constexpr std::size_t output_room = output_limit + std::size_t{16} * 1024;
 
-std::string out_buf;
+char out_buf[output_room];
+std::size_t out_used = 0;
+
+// Facts of the console, taken once when it is known.
+std::string_view line_end = "\n";
+bool keep_screen_line = false;
+bool line_end_writes = false;
+
 // What the screen line holds since its last line end: the prompt that the
 // line editor shows again after the program was continued.
 std::string line_shown;
@@ -37,6 +48,35 @@ void flush_at_exit()
     session::flush_output();
 }
 
+// Puts a piece of text into the buffer, written out when the limit is
+// reached. A piece wider than the room left (none of the program's own is)
+// goes out after what is collected, as it is.
+void collect(std::string_view text)
+{
+    if (text.size() > output_room - out_used) {
+        session::flush_output();
+        if (text.size() >= output_limit) {
+            write_out(text);
+            return;
+        }
+    }
+    std::memcpy(out_buf + out_used, text.data(), text.size());
+    out_used += text.size();
+    if (out_used >= output_limit) {
+        session::flush_output();
+    }
+}
+
+void keep_on_screen_line(std::string_view text)
+{
+    const std::size_t end = text.rfind('\n');
+    if (end == std::string_view::npos) {
+        line_shown.append(text);
+    } else {
+        line_shown.assign(text.substr(end + 1));
+    }
+}
+
 } // namespace
 
 void set_write_failure_handler(write_failure_handler handler)
@@ -46,17 +86,23 @@ void set_write_failure_handler(write_failure_handler handler)
 
 void session::open_output()
 {
+    const platform::Console& found = console();
+    line_end = found.line_end;
+    keep_screen_line = found.input == platform::InputModel::edited_terminal;
+    line_end_writes = found.output_to_console;
     std::atexit(flush_at_exit);
 }
 
 void session::flush_output()
 {
-    if (out_buf.empty()) {
+    if (out_used == 0) {
         return;
     }
-    const std::string data = std::move(out_buf);
-    out_buf.clear();
-    write_out(data);
+    // Emptied first: a failed write ends the program through die, which must
+    // not write the same bytes again.
+    const std::size_t used = out_used;
+    out_used = 0;
+    write_out(std::string_view(out_buf, used));
 }
 
 std::string_view session::screen_line()
@@ -75,24 +121,16 @@ void session::output_gone()
 
 void write_text(std::string_view text)
 {
-    out_buf.append(text);
-    if (session::console().input == platform::InputModel::edited_terminal) {
-        const std::size_t end = text.rfind('\n');
-        if (end == std::string_view::npos) {
-            line_shown.append(text);
-        } else {
-            line_shown.assign(text.substr(end + 1));
-        }
-    }
-    if (out_buf.size() >= output_buffer_size) {
-        session::flush_output();
+    collect(text);
+    if (keep_screen_line) {
+        keep_on_screen_line(text);
     }
 }
 
 void end_line()
 {
-    write_text(session::console().line_end);
-    if (session::console().output_to_console) {
+    write_text(line_end);
+    if (line_end_writes) {
         session::flush_output();
     }
 }
@@ -101,6 +139,23 @@ void write_line(std::string_view text)
 {
     write_text(text);
     end_line();
+}
+
+std::string lines_text(std::initializer_list<std::string_view> lines)
+{
+    std::string text;
+    for (const std::string_view line : lines) {
+        text.append(line).append(line_end);
+    }
+    return text;
+}
+
+void write_lines(std::string_view text)
+{
+    write_text(text);
+    if (line_end_writes) {
+        session::flush_output();
+    }
 }
 
 void write_number(double v)
@@ -125,10 +180,10 @@ void clrscr()
 void die(int status, std::string_view message)
 {
     // Whatever the screen was meant to show goes out before the report.
-    const std::string rest = std::move(out_buf);
-    out_buf.clear();
+    const std::size_t used = out_used;
+    out_used = 0;
     std::string why;
-    platform::write_output(rest, why);
+    platform::write_output(std::string_view(out_buf, used), why);
     platform::restore();
     platform::write_error(message);
     std::_Exit(status);

@@ -7,6 +7,7 @@
 
 #include "console/input.hpp"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ void write_text(std::string_view text);
 void end_line();
 void write_line(std::string_view text);
 void write_number(double v);
+
+// Fixed screen text as one piece: the lines, each ended as end_line ends a
+// line, made once the console is open; write_lines writes such a text and,
+// on the console, writes it out as end_line does.
+std::string lines_text(std::initializer_list<std::string_view> lines);
+void write_lines(std::string_view text);
 
 // Blanks the screen and homes the cursor; writes nothing into a pipe or file.
 void clrscr();

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <string_view>
+#include <tuple>
 
 namespace {
 
@@ -49,40 +51,8 @@ bool ask(std::string_view prompt, double& v, double bound, std::string_view cond
     }
 }
 
-void header()
-{
-    write_line("Zadane parametry (dla 0 wyjscie):");
-    end_line();
-}
-
 // The network as drawn on the screen, from the input "We =>" to the load.
 using Drawing = std::array<std::string_view, 4>;
-
-void drawing(const Drawing& lines)
-{
-    for (const std::string_view line : lines) {
-        write_line(line);
-    }
-    end_line();
-    write_line("Wynik:");
-}
-
-// The display value is formed before its label is written, so an overflow in
-// the scaling stops the program before the line it belongs to.
-void result(std::string_view label, double value, const Unit& unit)
-{
-    const double shown = scaled(value, unit.factor);
-    write_text(label);
-    write_number(shown);
-    write_line(unit.text);
-}
-
-void footer()
-{
-    end_line();
-    write_line(separator);
-    end_line();
-}
 
 // The entries of one cycle in the order asked, and the element values in the
 // order of the result lines.
@@ -115,14 +85,27 @@ struct Dialog {
 };
 
 // Clears the screen, then designs one section per cycle until the user enters
-// 0 at a prompt or the input ends.
+// 0 at a prompt or the input ends. The fixed text of a cycle is made into
+// whole pieces first: the header, the drawing with the results' heading, the
+// unit of each result line with its line end,, and the separator that ends a
+// cycle together with the next cycle's header.
 void run(const Dialog& dialog)
 {
+    constexpr std::string_view title = "Zadane parametry (dla 0 wyjscie):";
+    const std::string header = lines_text({title, ""});
+    const Drawing& d = dialog.drawing;
+    const std::string drawing = lines_text({d[0], d[1], d[2], d[3], "", "Wynik:"});
+    const std::string next_cycle = lines_text({"", separator, "", title, ""});
+    std::array<std::string, std::tuple_size_v<Values>> unit_ends;
+    for (std::size_t i = 0; i < dialog.elements.size(); ++i) {
+        unit_ends[i] = lines_text({dialog.elements[i].unit.text});
+    }
+
     Values in{};
     Values out{};
     clrscr();
+    write_lines(header);
     for (;;) {
-        header();
         for (std::size_t i = 0; i < dialog.entries.size(); ++i) {
             const Entry& entry = dialog.entries[i];
             const double bound = entry.above < 0 ? 0.0 : in[static_cast<std::size_t>(entry.above)];
@@ -134,11 +117,17 @@ void run(const Dialog& dialog)
             end_line();
         }
         dialog.design(in, out);
-        drawing(dialog.drawing);
+        write_lines(drawing);
         for (std::size_t i = 0; i < dialog.elements.size(); ++i) {
-            result(dialog.elements[i].label, out[i], dialog.elements[i].unit);
+            // The display value is formed before its label is written, so an
+            // overflow in the scaling stops the program before its line.
+            const Element& element = dialog.elements[i];
+            const double shown = scaled(out[i], element.unit.factor);
+            write_text(element.label);
+            write_number(shown);
+            write_lines(unit_ends[i]);
         }
-        footer();
+        write_lines(next_cycle);
     }
 }
 
