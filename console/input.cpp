@@ -255,6 +255,14 @@ Read read_number(Input& in, double& v)
     // dropped, as it comes, up to the next white space or the end of this
     // read at most.
     const std::string_view unread = std::string_view(in.buf).substr(in.pos);
+    // The common entry, a number followed by white space in what was read,
+    // takes one scan.
+    const decimal first = scan_decimal(unread);
+    if (first.length > 0 && first.length < unread.size() && is_space(unread[first.length]) &&
+        decimal_to_double(first, v)) {
+        in.pos += first.length;
+        return Read::stored;
+    }
     std::size_t length = 1;
     while (length < unread.size() && !is_space(unread[length])) {
         ++length;

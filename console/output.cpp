@@ -19,7 +19,11 @@ constexpr std::size_t output_limit = std::size_t{64} * 1024;
 constexpr std::size_t output_room = output_limit + std::size_t{16} * 1024;
 
 char out_buf[output_room];
-std::size_t out_used = 0;
+
+std::size_t used()
+{
+    return static_cast<std::size_t>(output::room.next - out_buf);
+}
 
 // Facts of the console, taken once when it is known.
 std::string_view line_end = "\n";
@@ -53,18 +57,19 @@ void flush_at_exit()
 // goes out after what is collected, as it is.
 void collect(std::string_view text)
 {
-    if (text.size() > output_room - out_used) {
+    if (text.size() > output_room - used()) {
         session::flush_output();
         if (text.size() >= output_limit) {
             write_out(text);
             return;
         }
     }
-    std::memcpy(out_buf + out_used, text.data(), text.size());
-    out_used += text.size();
-    if (out_used >= output_limit) {
+    std::memcpy(output::room.next, text.data(), text.size());
+    output::room.next += text.size();
+    if (used() >= output_limit) {
         session::flush_output();
     }
+    output::room.left = keep_screen_line ? 0 : output_limit - used();
 }
 
 void keep_on_screen_line(std::string_view text)
@@ -79,6 +84,8 @@ void keep_on_screen_line(std::string_view text)
 
 } // namespace
 
+output::Room output::room{out_buf, output_limit};
+
 void set_write_failure_handler(write_failure_handler handler)
 {
     on_write_failure = handler;
@@ -90,19 +97,20 @@ void session::open_output()
     line_end = found.line_end;
     keep_screen_line = found.input == platform::InputModel::edited_terminal;
     line_end_writes = found.output_to_console;
+    output::room.left = keep_screen_line ? 0 : output_limit - used();
     std::atexit(flush_at_exit);
 }
 
 void session::flush_output()
 {
-    if (out_used == 0) {
+    const std::size_t size = used();
+    if (size == 0) {
         return;
     }
     // Emptied first: a failed write ends the program through die, which must
     // not write the same bytes again.
-    const std::size_t used = out_used;
-    out_used = 0;
-    write_out(std::string_view(out_buf, used));
+    output::room = {out_buf, keep_screen_line ? 0 : output_limit};
+    write_out(std::string_view(out_buf, size));
 }
 
 std::string_view session::screen_line()
@@ -119,7 +127,7 @@ void session::output_gone()
     write_out(console().line_end);
 }
 
-void write_text(std::string_view text)
+void output::write_long(std::string_view text)
 {
     collect(text);
     if (keep_screen_line) {
@@ -180,10 +188,10 @@ void clrscr()
 void die(int status, std::string_view message)
 {
     // Whatever the screen was meant to show goes out before the report.
-    const std::size_t used = out_used;
-    out_used = 0;
+    const std::size_t size = used();
+    output::room = {out_buf, 0};
     std::string why;
-    platform::write_output(std::string_view(out_buf, used), why);
+    platform::write_output(std::string_view(out_buf, size), why);
     platform::restore();
     platform::write_error(message);
     std::_Exit(status);

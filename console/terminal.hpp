@@ -7,6 +7,8 @@
 
 #include "console/input.hpp"
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -21,9 +23,32 @@ void set_write_failure_handler(write_failure_handler handler);
 // Sets the console up: call once, first thing in the program.
 void console_open();
 
+// The output's buffer, which output.cpp owns: where the next byte goes and
+// how much fits there before the collected output must be written out (0
+// where every piece takes the long way, as on an edited terminal, which keeps
+// the text of the screen line). Here only so that write_text's common case, a
+// piece that fits, is one copy in place, as a C library's putc is.
+namespace output {
+struct Room {
+    char* next;
+    std::size_t left;
+};
+extern Room room;
+void write_long(std::string_view text);
+} // namespace output
+
 // Text goes to standard output unchanged. On the console a line end writes
 // out what is collected, and so does every wait for input.
-void write_text(std::string_view text);
+inline void write_text(std::string_view text)
+{
+    if (text.size() < output::room.left) {
+        std::memcpy(output::room.next, text.data(), text.size());
+        output::room.next += text.size();
+        output::room.left -= text.size();
+    } else {
+        output::write_long(text);
+    }
+}
 void end_line();
 void write_line(std::string_view text);
 void write_number(double v);
