@@ -11,7 +11,7 @@
 
 namespace {
 
-using ld = extended;
+using num::extended;
 
 constexpr double pi = 3.141592653589793;
 constexpr double two_pi = 6.283185307179586;
@@ -21,7 +21,7 @@ constexpr double eight_pi = 25.132741228718345;
 static_assert(two_pi == 2 * pi && three_pi == 3 * pi && four_pi == 4 * pi && eight_pi == 8 * pi,
               "each multiple of pi is the double pi times the factor, rounded to double");
 
-ld wide(double x)
+extended wide(double x)
 {
     return extended::from_double(x);
 }
@@ -48,8 +48,8 @@ void lc_szer(double f1, double f2, double x1, double x2, double& l, double& c)
 {
     l = store((wide(x1) * wide(f1) - wide(x2) * wide(f2)) /
               (((wide(f1) + wide(f2)) * wide(two_pi)) * (wide(f1) - wide(f2))));
-    const ld f1_sq = square(wide(f1));
-    const ld f2_sq = square(wide(f2));
+    const extended f1_sq = square(wide(f1));
+    const extended f2_sq = square(wide(f2));
     c = store((f1_sq - f2_sq) / ((wide(x1) * wide(f2) - wide(x2) * wide(f1)) *
                                  ((wide(two_pi) * wide(f1)) * wide(f2))));
 }
@@ -63,8 +63,8 @@ void lc_rown(double f1, double f2, double x1, double x2, double& l, double& c)
     l = store(
         ((wide(f1) + wide(f2)) * (wide(f1) - wide(f2))) /
         ((wide(b1) * wide(f2) - wide(b2) * wide(f1)) * ((wide(two_pi) * wide(f1)) * wide(f2))));
-    const ld f1_sq = square(wide(f1));
-    const ld f2_sq = square(wide(f2));
+    const extended f1_sq = square(wide(f1));
+    const extended f2_sq = square(wide(f2));
     c = store((wide(b1) * wide(f1) - wide(b2) * wide(f2)) / ((f1_sq - f2_sq) * wide(two_pi)));
 }
 

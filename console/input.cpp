@@ -83,8 +83,8 @@ Read read_number(Input& in, double& v)
             break;
         }
     }
-    const decimal d = scan_decimal(std::string_view(in.buf.data() + in.pos, length));
-    if (d.length == 0 || !decimal_to_double(d, v)) {
+    const num::decimal d = num::scan_decimal(std::string_view(in.buf.data() + in.pos, length));
+    if (d.length == 0 || !num::decimal_to_double(d, v)) {
         return Read::none;
     }
     in.pos += d.length;

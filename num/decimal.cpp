@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace num {
+
 namespace {
 
 // Beyond these decimal exponents the double result is fixed: a value of
@@ -90,7 +92,7 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
     if (k >= 0) {
         mul_pow5(d, k);
         // d * 5^k * 2^k, with d brought to `width` bits
-        const std::int64_t excess = bit_length(d) - width;
+        const std::int64_t excess = big_bit_length(d) - width;
         if (excess > 0) {
             sticky = shift_right(d, excess) || sticky;
         } else {
@@ -102,22 +104,13 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
     const std::int64_t j = -k;
     big divisor{1};
     mul_pow5(divisor, j);
-    const std::int64_t s = width + bit_length(divisor) - bit_length(d);
+    const std::int64_t s = width + big_bit_length(divisor) - big_bit_length(d);
     if (s >= 0) {
         shift_left(d, s);
     } else {
         shift_left(divisor, -s);
     }
-    u128 q;
-    shift_left(divisor, width);
-    for (std::int64_t bit = width; bit >= 0; --bit) {
-        q = wide128::shl(q, 1);
-        if (compare(d, divisor) >= 0) {
-            subtract(d, divisor);
-            q.low |= 1;
-        }
-        shift_right(divisor, 1);
-    }
+    const u128 q = divide(d, divisor, width);
     sticky = sticky || !d.empty();
     return extended::round(negative, q, -s - j, sticky);
 }
@@ -158,51 +151,44 @@ decimal scan_decimal(std::string_view text)
         d.negative = text[i] == '-';
         ++i;
     }
+    // One pass over the digits, the integer part and the fraction alike.
     // Digits go into the head from the first nonzero one until it has
     // head_digits of them; each digit of the fraction taken, or skipped as a
     // leading zero, moves the head's last digit down by one place, each of
-    // the integer part left out moves it up.
+    // the integer part left out moves it up. A second point ends the number.
     std::uint64_t head = 0;
     int count = 0;
     std::int64_t shift = 0;
     bool tail = false;
     const std::size_t int_start = i;
-    while (i < n && text[i] == '0') {
-        ++i;
-    }
-    for (; i < n && is_digit(text[i]); ++i) {
-        if (count < head_digits) {
-            head = head * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    std::size_t point = n; // none
+    for (; i < n; ++i) {
+        const char ch = text[i];
+        if (ch == '.' && point == n) {
+            point = i;
+            continue;
+        }
+        if (!is_digit(ch)) {
+            break;
+        }
+        const bool in_fraction = point != n;
+        if (count == 0 && ch == '0') {
+            shift -= in_fraction ? 1 : 0;
+        } else if (count < head_digits) {
+            head = head * 10 + static_cast<std::uint64_t>(ch - '0');
             ++count;
+            shift -= in_fraction ? 1 : 0;
         } else {
-            tail = tail || text[i] != '0';
-            ++shift;
+            tail = tail || ch != '0';
+            shift += in_fraction ? 0 : 1;
         }
     }
-    d.int_part = text.substr(int_start, i - int_start);
-    if (i < n && text[i] == '.') {
-        const std::size_t frac_start = i + 1;
-        std::size_t j = frac_start;
-        if (count == 0) {
-            while (j < n && text[j] == '0') {
-                ++j;
-            }
-            shift -= static_cast<std::int64_t>(j - frac_start);
-        }
-        for (; j < n && is_digit(text[j]); ++j) {
-            if (count < head_digits) {
-                head = head * 10 + static_cast<std::uint64_t>(text[j] - '0');
-                ++count;
-                --shift;
-            } else {
-                tail = tail || text[j] != '0';
-            }
-        }
-        // A point with no digit on either side cannot continue a number.
-        if (j > frac_start || !d.int_part.empty()) {
-            d.frac_part = text.substr(frac_start, j - frac_start);
-            i = j;
-        }
+    // A lone point, with no digit on either side, is no number.
+    if (point == n) {
+        d.int_part = text.substr(int_start, i - int_start);
+    } else {
+        d.int_part = text.substr(int_start, point - int_start);
+        d.frac_part = text.substr(point + 1, i - point - 1);
     }
     if (d.int_part.empty() && d.frac_part.empty()) {
         return decimal{};
@@ -265,3 +251,5 @@ bool decimal_to_double(const decimal& d, double& v)
 {
     return to_double_in_range(decimal_to_extended(d), v);
 }
+
+} // namespace num

@@ -2,9 +2,10 @@
 
 #include <limits>
 
+namespace num {
+
 namespace {
 
-using extended_detail::narrow;
 using kind = extended::kind;
 
 extended nan_value()
@@ -33,7 +34,6 @@ extended divide_by_zero(bool negative)
     return extended::infinity(negative);
 }
 
-using extended_detail::bits_to_double;
 using extended_detail::infinity_bits;
 
 } // namespace
@@ -118,34 +118,4 @@ double to_double(const extended& x)
     return bits_to_double((x.negative ? std::uint64_t{1} << 63 : 0) | infinity_bits);
 }
 
-// The product of two 53-bit significands has at most 106 bits: its top 64,
-// with the lowest bit set when anything below them is, round to double
-// exactly as the whole product would, the cut lying 11 bits further up.
-double scaled(double v, double factor)
-{
-    const extended a = extended::from_double(v);
-    const extended b = extended::from_double(factor);
-    double r = 0;
-    if (a.k == kind::finite && b.k == kind::finite) {
-        const u128 p = wide128::mul(a.sig, b.sig);
-        std::int64_t exp = std::int64_t{a.exp} + b.exp;
-        std::uint64_t sig = p.high;
-        std::uint64_t dropped = p.low;
-        if ((sig >> 63) == 0) {
-            sig = (sig << 1) | (p.low >> 63);
-            dropped <<= 1;
-        } else {
-            ++exp;
-        }
-        if (dropped != 0) {
-            sig |= 1;
-        }
-        if (!narrow(a.negative != b.negative, exp, sig, r)) {
-            r = to_double(extended_detail::overflow(a.negative != b.negative));
-        }
-    } else {
-        r = to_double(a * b);
-    }
-    check_faults();
-    return r;
-}
+} // namespace num

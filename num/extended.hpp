@@ -7,13 +7,15 @@
 // fault record (num/fault.hpp). Underflow and rounding record nothing.
 #pragma once
 
+#include "num/bits.hpp"
 #include "num/fault.hpp"
 #include "num/round.hpp"
 #include "num/wide.hpp"
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+namespace num {
 
 struct extended {
     enum class kind : std::uint8_t { zero, finite, inf, nan };
@@ -56,10 +58,6 @@ inline bool to_double_in_range(const extended& x, double& v);
 
 // Rounds to double where a value is stored, then checks the fault record.
 inline double store(const extended& x);
-
-// v * factor rounded once to double, as the double arithmetic gives it, then
-// the fault record checked as by store().
-double scaled(double v, double factor);
 
 // The operations take their common case, two finite operands, here, so that a
 // caller's constants fold; zeros, infinities and NaN go to extended.cpp.
@@ -114,11 +112,27 @@ inline extended finish_rounded(bool negative, std::int64_t exp, std::uint64_t ke
     return finish(negative, exp, sig);
 }
 
-inline double bits_to_double(std::uint64_t bits)
+// The exact product of two finite values: the 128-bit product of the
+// significands is 2^126 or more, so its top 64 bits are either the high half,
+// or, below 2^127, the high half and the top bit of the low half; `rest` is
+// what lies below them, aligned at the top (round.hpp), without a sticky bit.
+struct product {
+    std::int64_t exp;
+    std::uint64_t kept;
+    std::uint64_t rest;
+};
+
+inline product exact_product(const extended& a, const extended& b)
 {
-    double v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    const u128 p = wide128::mul(a.sig, b.sig);
+    product r{std::int64_t{a.exp} + b.exp, p.high, p.low};
+    if ((r.kept >> 63) == 0) {
+        r.kept = (r.kept << 1) | (r.rest >> 63);
+        r.rest <<= 1;
+    } else {
+        ++r.exp;
+    }
+    return r;
 }
 
 inline constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
@@ -203,8 +217,7 @@ constexpr extended extended::from_integer(std::uint64_t n, bool negative)
 
 inline extended extended::from_double(double x)
 {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint64_t bits = double_bits(x);
     const bool negative = (bits >> 63) != 0;
     const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -270,25 +283,14 @@ inline extended operator-(const extended& a, const extended& b)
     return a + -b;
 }
 
-// The 128-bit product of the significands is exact, and 2^126 or more: its top
-// 64 bits are either the high half, or, below 2^127, the high half and the top
-// bit of the low half. One rounding.
+// The exact product, rounded once.
 inline extended operator*(const extended& a, const extended& b)
 {
     if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
         return extended_detail::special_product(a, b);
     }
-    const u128 p = wide128::mul(a.sig, b.sig);
-    std::int64_t exp = std::int64_t{a.exp} + b.exp;
-    std::uint64_t kept = p.high;
-    std::uint64_t rest = p.low;
-    if ((kept >> 63) == 0) {
-        kept = (kept << 1) | (rest >> 63);
-        rest <<= 1;
-    } else {
-        ++exp;
-    }
-    return extended_detail::finish_rounded(a.negative != b.negative, exp, kept, rest);
+    const extended_detail::product p = extended_detail::exact_product(a, b);
+    return extended_detail::finish_rounded(a.negative != b.negative, p.exp, p.kept, p.rest);
 }
 
 inline extended square(const extended& x)
@@ -326,3 +328,5 @@ inline double store(const extended& x)
     check_faults();
     return v;
 }
+
+} // namespace num

@@ -1,13 +1,17 @@
 #include "num/format.hpp"
 
 #include "num/big.hpp"
+#include "num/bits.hpp"
+#include "num/log10.hpp"
 #include "num/round.hpp"
 #include "num/wide.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
+
+namespace num {
 
 namespace {
 
@@ -52,41 +56,23 @@ bool scale_wide(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, st
 // m * 2^t / 5^-j, by a long division. Its integer part is below 2^24.
 void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
 {
-    big num{static_cast<std::uint32_t>(m)};
+    big numerator{static_cast<std::uint32_t>(m)};
     if ((m >> 32) != 0) {
-        num.push_back(static_cast<std::uint32_t>(m >> 32));
+        numerator.push_back(static_cast<std::uint32_t>(m >> 32));
     }
     big den{1};
     if (j >= 0) {
-        mul_pow5(num, j);
+        mul_pow5(numerator, j);
     } else {
         mul_pow5(den, -j);
     }
     if (t >= 0) {
-        shift_left(num, t);
+        shift_left(numerator, t);
     } else {
         shift_left(den, -t);
     }
-    constexpr int quotient_bits = 24;
-    big step = den;
-    shift_left(step, quotient_bits);
-    whole = 0;
-    for (int bit = quotient_bits; bit >= 0; --bit) {
-        whole <<= 1;
-        if (compare(num, step) >= 0) {
-            subtract(num, step);
-            whole |= 1;
-        }
-        shift_right(step, 1);
-    }
-    if (num.empty()) {
-        rest = 0;
-        return;
-    }
-    big twice = num;
-    shift_left(twice, 1);
-    const int c = compare(twice, den);
-    rest = c > 0 ? half_unit | 1 : c == 0 ? half_unit : 1;
+    whole = divide(numerator, den, 24).low;
+    rest = remainder_rest(numerator, den);
 }
 
 // The six significant digits of `mag` (finite, above 0) as an integer from
@@ -95,8 +81,7 @@ void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std
 // part of mag * 10^(5 - x) and the bits below it.
 void six_digits(double mag, std::uint32_t& digits, int& exponent)
 {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &mag, sizeof bits);
+    const std::uint64_t bits = double_bits(mag);
     const auto biased = static_cast<int>(bits >> 52);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
     int q = -1074;
@@ -104,10 +89,9 @@ void six_digits(double mag, std::uint32_t& digits, int& exponent)
         m |= std::uint64_t{1} << 52;
         q = biased - 1075;
     }
-    // floor(log10(2^e)) for the binary exponent e of the leading bit; the
-    // value's decimal exponent is that or one more.
-    const int e2 = 63 - std::countl_zero(m) + q;
-    const int low = (e2 * 78913) >> 18;
+    // The decimal exponent of 2^e, e the binary exponent of the leading bit;
+    // the value's is that or one more.
+    const int low = floor_log10_pow2(63 - std::countl_zero(m) + q);
     for (int x = low; x <= low + 1; ++x) {
         const int j = 5 - x;
         const std::int64_t t = std::int64_t{q} + j;
@@ -141,10 +125,6 @@ char* format_number(double v, char* out)
     }
     if (v < 0) {
         *out++ = '-';
-    }
-    if (v != v || v - v != 0) {
-        const char* const text = v != v ? "nan" : "inf";
-        return std::copy(text, text + 3, out);
     }
     std::uint32_t six = 0;
     int x = 0;
@@ -190,3 +170,5 @@ char* format_number(double v, char* out)
     }
     return out;
 }
+
+} // namespace num

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace num {
+
 // The longest text format_number gives ("-2.22507e-308") fits in this.
 inline constexpr std::size_t number_chars = 16;
 
@@ -13,3 +15,5 @@ inline constexpr std::size_t number_chars = 16;
 // negative zero too, is "0". `v` is finite. Writes to `out`, which has room
 // for number_chars characters, and returns the end of what was written.
 char* format_number(double v, char* out);
+
+} // namespace num

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace num {
+
 struct u128 {
     std::uint64_t high = 0;
     std::uint64_t low = 0;
@@ -180,3 +182,5 @@ namespace wide128 = wide128_native;
 #else
 namespace wide128 = wide128_portable;
 #endif
+
+} // namespace num

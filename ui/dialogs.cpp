@@ -2,7 +2,7 @@
 
 #include "calc/elements.hpp"
 #include "console/terminal.hpp"
-#include "num/extended.hpp"
+#include "num/scaled.hpp"
 
 #include <array>
 #include <span>
@@ -90,7 +90,7 @@ void drawing(const std::array<std::string_view, 4>& lines)
 // the scaling stops the program before the line it belongs to.
 void result(std::string_view label, double value, const Unit& unit)
 {
-    const double shown = scaled(value, unit.factor);
+    const double shown = num::scaled(value, unit.factor);
     write_text(label);
     write_number(shown);
     write_line(unit.text);

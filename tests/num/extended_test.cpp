@@ -1,4 +1,5 @@
 #include "num/extended.hpp"
+#include "num/scaled.hpp"
 #include "x87.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+using namespace num;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+using namespace num;
+
 namespace {
 
 std::string hex(const u128& n)
