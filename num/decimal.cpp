@@ -3,6 +3,8 @@
 #include "num/big.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace num {
 
@@ -25,6 +27,44 @@ constexpr int head_digits = 19;
 bool is_digit(char ch)
 {
     return ch >= '0' && ch <= '9';
+}
+
+// True when the eight characters at p are all digits, with their value in v:
+// each byte less '0' must be 0 to 9, so neither it nor it plus 6 reaches 16.
+// The pairs, then the fours, are combined by multiplication.
+bool eight_digits(const char* p, std::uint64_t& v)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = __builtin_bswap64(bytes); // the first character in the lowest byte
+    }
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const std::uint64_t d = bytes - 0x30 * ones;
+    if (((d | (d + 6 * ones)) & (0xF0 * ones)) != 0) {
+        return false;
+    }
+    // d holds the digits, the first in the lowest byte.
+    const std::uint64_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FF;
+    const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000FFFF0000FFFF;
+    v = (fours * 10000 + (fours >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
+// The number of decimal digits of n above 0: from its bit length, 1233 / 2^12
+// being a little above log10(2), a count that is right or one short.
+int digit_count(std::uint64_t n)
+{
+    static constexpr std::array<std::uint64_t, 20> powers = [] {
+        std::array<std::uint64_t, 20> p{};
+        p[0] = 1;
+        for (std::size_t k = 1; k < p.size(); ++k) {
+            p[k] = p[k - 1] * 10;
+        }
+        return p;
+    }();
+    const int estimate = ((64 - std::countl_zero(n)) * 1233) >> 12;
+    return estimate + (n >= powers[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
 // 5^k for k up to 27, exact in the format (5^27 < 2^64), times 2^k: 10^k.
@@ -151,45 +191,48 @@ decimal scan_decimal(std::string_view text)
         d.negative = text[i] == '-';
         ++i;
     }
-    // One pass over the digits, the integer part and the fraction alike.
-    // Digits go into the head from the first nonzero one until it has
-    // head_digits of them; each digit of the fraction taken, or skipped as a
-    // leading zero, moves the head's last digit down by one place, each of
-    // the integer part left out moves it up. A second point ends the number.
+    // One digit loop, run over the integer part and over the fraction alike.
+    // The head takes every digit until it holds head_digits significant ones,
+    // leading zeros included, as they add nothing; with head_digits of them
+    // it is 10^(head_digits - 1) or more.
+    constexpr std::uint64_t full_head = 1000000000000000000; // 10^(head_digits - 1)
     std::uint64_t head = 0;
-    int count = 0;
-    std::int64_t shift = 0;
+    const char* last = nullptr; // the head's last digit
     bool tail = false;
-    const std::size_t int_start = i;
-    std::size_t point = n; // none
-    for (; i < n; ++i) {
-        const char ch = text[i];
-        if (ch == '.' && point == n) {
-            point = i;
-            continue;
+    const char* const end = text.data() + n;
+    const auto digits = [&](const char* p) {
+        // Eight digits at once while the head takes every one of them: below
+        // 10^11 before them, so below 10^18 before the last.
+        std::uint64_t eight = 0;
+        while (head < 100000000000 && end - p >= 8 && eight_digits(p, eight)) {
+            head = head * 100000000 + eight;
+            p += 8;
+            last = p - 1;
         }
-        if (!is_digit(ch)) {
-            break;
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) {
+                break;
+            }
+            if (head < full_head) {
+                head = head * 10 + digit;
+                last = p;
+            } else {
+                tail = tail || digit != 0;
+            }
         }
-        const bool in_fraction = point != n;
-        if (count == 0 && ch == '0') {
-            shift -= in_fraction ? 1 : 0;
-        } else if (count < head_digits) {
-            head = head * 10 + static_cast<std::uint64_t>(ch - '0');
-            ++count;
-            shift -= in_fraction ? 1 : 0;
-        } else {
-            tail = tail || ch != '0';
-            shift += in_fraction ? 0 : 1;
-        }
+        return p;
+    };
+    const char* const int_start = text.data() + i;
+    const char* const int_end = digits(int_start);
+    const char* stop = int_end;
+    d.int_part = std::string_view(int_start, static_cast<std::size_t>(int_end - int_start));
+    if (int_end != end && *int_end == '.') {
+        stop = digits(int_end + 1);
+        d.frac_part = std::string_view(int_end + 1, static_cast<std::size_t>(stop - int_end - 1));
     }
+    i = static_cast<std::size_t>(stop - text.data());
     // A lone point, with no digit on either side, is no number.
-    if (point == n) {
-        d.int_part = text.substr(int_start, i - int_start);
-    } else {
-        d.int_part = text.substr(int_start, point - int_start);
-        d.frac_part = text.substr(point + 1, i - point - 1);
-    }
     if (d.int_part.empty() && d.frac_part.empty()) {
         return decimal{};
     }
@@ -216,9 +259,18 @@ decimal scan_decimal(std::string_view text)
     }
     d.length = i;
     d.head = head;
-    d.head_exp = shift + d.exp10;
     d.tail = tail;
-    d.top = d.head_exp + count;
+    if (head == 0) {
+        // Only zeros: the power of ten of the last digit of the fraction.
+        d.head_exp = d.exp10 - static_cast<std::int64_t>(d.frac_part.size());
+        d.top = d.head_exp;
+        return d;
+    }
+    // The power of ten of the head's last digit, and the number of digits
+    // from its first nonzero one.
+    const std::int64_t from_point = int_end - last; // 1 for the integer part's last digit
+    d.head_exp = (from_point > 0 ? from_point - 1 : from_point) + d.exp10;
+    d.top = d.head_exp + digit_count(head);
     return d;
 }
 

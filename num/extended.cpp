@@ -61,6 +61,26 @@ extended extended_detail::special_sum(const extended& a, const extended& b)
     return a.k == kind::zero ? b : a;
 }
 
+// The larger operand is widened by 63 bits; the bits of the smaller one shifted
+// out below them are folded into its lowest bit, which then only tells the
+// rounding that the value is not on a boundary.
+extended extended_detail::distant_sum(const extended& big, const extended& small, bool same_sign)
+{
+    const std::int64_t d = std::int64_t{big.exp} - small.exp;
+    const u128 wide_big{big.sig >> 1, big.sig << 63};
+    u128 aligned{0, 1}; // so far apart that only the sticky bit is left
+    if (d < 127) {
+        const u128 wide_small{small.sig >> 1, small.sig << 63};
+        const auto shift = static_cast<int>(d);
+        aligned = wide128::shr(wide_small, shift);
+        if (!(wide128::shl(aligned, shift) == wide_small)) {
+            aligned.low |= 1;
+        }
+    }
+    const u128 sum = same_sign ? wide128::add(wide_big, aligned) : wide128::sub(wide_big, aligned);
+    return extended::round(big.negative, sum, std::int64_t{big.exp} - 126);
+}
+
 extended extended_detail::special_product(const extended& a, const extended& b)
 {
     const bool negative = a.negative != b.negative;

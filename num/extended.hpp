@@ -67,6 +67,8 @@ inline constexpr std::int64_t max_exp = 16383;
 inline constexpr std::int64_t min_exp = -16382;
 
 extended special_sum(const extended& a, const extended& b);
+// big + small or big - small, |big| > |small|, their exponents 64 or more apart.
+extended distant_sum(const extended& big, const extended& small, bool same_sign);
 bool special_to_double(const extended& x, double& v);
 extended special_product(const extended& a, const extended& b);
 extended special_quotient(const extended& a, const extended& b);
@@ -74,12 +76,7 @@ extended overflow(bool negative);
 
 constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
 {
-    extended r;
-    r.k = extended::kind::finite;
-    r.negative = negative;
-    r.exp = static_cast<std::int32_t>(exp);
-    r.sig = sig;
-    return r;
+    return {extended::kind::finite, negative, static_cast<std::int32_t>(exp), sig};
 }
 
 inline extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
@@ -122,10 +119,12 @@ struct product {
     std::uint64_t rest;
 };
 
-inline product exact_product(const extended& a, const extended& b)
+// The product of the significands a and b (top bits set), the sum of their
+// exponents being exp.
+inline product exact_product(std::int64_t exp, std::uint64_t a, std::uint64_t b)
 {
-    const u128 p = wide128::mul(a.sig, b.sig);
-    product r{std::int64_t{a.exp} + b.exp, p.high, p.low};
+    const u128 p = wide128::mul(a, b);
+    product r{exp, p.high, p.low};
     if ((r.kept >> 63) == 0) {
         r.kept = (r.kept << 1) | (r.rest >> 63);
         r.rest <<= 1;
@@ -241,9 +240,10 @@ inline extended extended::from_double(double x)
     return extended_detail::make(negative, -1074 + 63 - lead, fraction << lead);
 }
 
-// The larger operand is widened by 63 bits; the bits of the smaller one shifted
-// out below them are folded into its lowest bit, which then only tells the
-// rounding that the value is not on a boundary. An exact zero difference is +0.
+// The smaller operand, shifted to the larger one's scale, is held in two words
+// when they are less than 64 places apart, so that the sum or difference is
+// exact in 128 bits before its one rounding; further apart, distant_sum takes
+// it. An exact zero difference is +0.
 inline extended operator+(const extended& a, const extended& b)
 {
     if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
@@ -253,22 +253,42 @@ inline extended operator+(const extended& a, const extended& b)
     const extended& big = a_smaller ? b : a;
     const extended& small = a_smaller ? a : b;
     const std::int64_t d = std::int64_t{big.exp} - small.exp;
-    const u128 wide_big{big.sig >> 1, big.sig << 63};
-    u128 aligned{0, 1}; // so far apart that only the sticky bit is left
-    if (d < 127) {
-        const u128 wide_small{small.sig >> 1, small.sig << 63};
-        const auto shift = static_cast<int>(d);
-        aligned = wide128::shr(wide_small, shift);
-        if (shift > 0 && !(wide128::shl(aligned, shift) == wide_small)) {
-            aligned.low |= 1;
+    if (d >= 64) {
+        return extended_detail::distant_sum(big, small, a.negative == b.negative);
+    }
+    const auto s = static_cast<int>(d);
+    const std::uint64_t high = small.sig >> s;
+    const std::uint64_t low = s == 0 ? 0 : small.sig << (64 - s);
+    std::int64_t exp = big.exp;
+    std::uint64_t kept = 0;
+    std::uint64_t rest = 0;
+    if (a.negative == b.negative) {
+        kept = big.sig + high;
+        rest = low;
+        if (kept < high) { // a carry out of the top: one place down, the lost bit sticky
+            rest = (rest >> 1) | (rest & 1) | (kept << 63);
+            kept = (kept >> 1) | half_unit;
+            ++exp;
+        }
+    } else {
+        kept = big.sig - high - (low != 0 ? 1 : 0);
+        rest = 0 - low;
+        if (kept == 0) {
+            if (rest == 0) {
+                return extended{};
+            }
+            kept = rest;
+            rest = 0;
+            exp -= 64;
+        }
+        const int lead = std::countl_zero(kept);
+        if (lead != 0) {
+            kept = (kept << lead) | (rest >> (64 - lead));
+            rest <<= lead;
+            exp -= lead;
         }
     }
-    const u128 sum = a.negative == b.negative ? wide128::add(wide_big, aligned)
-                                              : wide128::sub(wide_big, aligned);
-    if (sum == u128{}) {
-        return extended{};
-    }
-    return extended::round(big.negative, sum, std::int64_t{big.exp} - 126);
+    return extended_detail::finish_rounded(big.negative, exp, kept, rest);
 }
 
 inline extended operator-(const extended& a)
@@ -289,7 +309,8 @@ inline extended operator*(const extended& a, const extended& b)
     if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
         return extended_detail::special_product(a, b);
     }
-    const extended_detail::product p = extended_detail::exact_product(a, b);
+    const extended_detail::product p =
+        extended_detail::exact_product(std::int64_t{a.exp} + b.exp, a.sig, b.sig);
     return extended_detail::finish_rounded(a.negative != b.negative, p.exp, p.kept, p.rest);
 }
 

@@ -10,10 +10,21 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace num {
 
 namespace {
+
+// "00" to "99".
+constexpr std::array<char, 200> pairs = [] {
+    std::array<char, 200> p{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        p[2 * i] = static_cast<char>('0' + i / 10);
+        p[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return p;
+}();
 
 // 5^k for k up to 27, the largest power of five below 2^63.
 constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
@@ -90,29 +101,35 @@ void six_digits(double mag, std::uint32_t& digits, int& exponent)
         q = biased - 1075;
     }
     // The decimal exponent of 2^e, e the binary exponent of the leading bit;
-    // the value's is that or one more.
-    const int low = floor_log10_pow2(63 - std::countl_zero(m) + q);
-    for (int x = low; x <= low + 1; ++x) {
-        const int j = 5 - x;
-        const std::int64_t t = std::int64_t{q} + j;
-        std::uint64_t whole = 0;
-        std::uint64_t rest = 0;
-        if (j < 0 || j > 27 || !scale_wide(m, j, t, whole, rest)) {
-            scale_big(m, j, t, whole, rest);
-        }
-        if (whole >= 1000000) {
-            continue;
-        }
-        auto n = static_cast<std::uint32_t>(round_nearest_even(whole, rest));
-        int e = x;
-        if (n == 1000000) {
-            n = 100000; // rounded up to the next power of ten
-            ++e;
-        }
-        digits = n;
-        exponent = e;
-        return;
+    // the value's is that or one more. The integer part for the lower one is
+    // from 10^5 up to below 10^7; at 10^6 or more the exponent is the higher
+    // one, and a tenth of it, the last digit joining the dropped part, is the
+    // integer part for that.
+    int x = floor_log10_pow2(63 - std::countl_zero(m) + q);
+    const int j = 5 - x;
+    const std::int64_t t = std::int64_t{q} + j;
+    std::uint64_t whole = 0;
+    std::uint64_t rest = 0;
+    if (j < 0 || j > 27 || !scale_wide(m, j, t, whole, rest)) {
+        scale_big(m, j, t, whole, rest);
     }
+    if (whole >= 1000000) {
+        const std::uint64_t last = whole % 10;
+        whole /= 10;
+        ++x;
+        // The tenth's dropped part is (last + the old one) / 10 against half.
+        rest = last > 5 || (last == 5 && rest != 0) ? half_unit | 1
+               : last == 5                          ? half_unit
+               : last != 0 || rest != 0             ? 1
+                                                    : 0;
+    }
+    auto n = static_cast<std::uint32_t>(round_nearest_even(whole, rest));
+    if (n == 1000000) {
+        n = 100000; // rounded up to the next power of ten
+        ++x;
+    }
+    digits = n;
+    exponent = x;
 }
 
 } // namespace
@@ -129,46 +146,46 @@ char* format_number(double v, char* out)
     std::uint32_t six = 0;
     int x = 0;
     six_digits(v < 0 ? -v : v, six, x);
-    char digits[6];
-    for (int i = 5; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + six % 10);
-        six /= 10;
-    }
+    // The six digits as text, by pairs, and how many are left without the
+    // trailing zeros.
+    char digits[12] = {}; // six and room for a fixed-size copy from any of them
+    std::memcpy(digits, pairs.data() + 2 * (six / 10000), 2);
+    std::memcpy(digits + 2, pairs.data() + 2 * (six / 100 % 100), 2);
+    std::memcpy(digits + 4, pairs.data() + 2 * (six % 100), 2);
     int n = 6;
-    while (n > 1 && digits[n - 1] == '0') {
+    for (std::uint32_t rest = six; rest % 10 == 0; rest /= 10) {
         --n;
     }
+    // Each form writes fixed-size pieces, all within number_chars, and ends
+    // where its text ends: the digits past n are the zeros dropped.
     if (x < -4 || x > 5) {
-        *out++ = digits[0];
-        if (n > 1) {
-            *out++ = '.';
-            out = std::copy(digits + 1, digits + n, out);
-        }
+        out[0] = digits[0];
+        out[1] = '.';
+        std::memcpy(out + 2, digits + 1, 5);
+        out += n > 1 ? n + 1 : 1;
         *out++ = 'e';
         *out++ = x < 0 ? '-' : '+';
         const int e = x < 0 ? -x : x;
         if (e >= 100) {
             *out++ = static_cast<char>('0' + e / 100);
         }
-        *out++ = static_cast<char>('0' + e / 10 % 10);
-        *out++ = static_cast<char>('0' + e % 10);
-    } else if (x < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -x - 1, '0');
-        out = std::copy(digits, digits + n, out);
-    } else {
-        const int whole = x + 1;
-        if (n <= whole) {
-            out = std::copy(digits, digits + n, out);
-            out = std::fill_n(out, whole - n, '0');
-        } else {
-            out = std::copy(digits, digits + whole, out);
-            *out++ = '.';
-            out = std::copy(digits + whole, digits + n, out);
-        }
+        std::memcpy(out, pairs.data() + 2 * (e % 100), 2);
+        return out + 2;
     }
-    return out;
+    if (x < 0) {
+        std::memcpy(out, "0.000", 5);
+        const int zeros = -x - 1;
+        std::memcpy(out + 2 + zeros, digits, 6);
+        return out + 2 + zeros + n;
+    }
+    const int whole = x + 1;
+    std::memcpy(out, digits, 6);
+    if (n <= whole) {
+        return out + whole;
+    }
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, digits + whole, 6);
+    return out + n + 1;
 }
 
 } // namespace num
