@@ -265,8 +265,8 @@ inline extended operator+(const extended& a, const extended& b)
     if (a.negative == b.negative) {
         kept = big.sig + high;
         rest = low;
-        if (kept < high) { // a carry out of the top: one place down, the lost bit sticky
-            rest = (rest >> 1) | (rest & 1) | (kept << 63);
+        if (kept < high) { // a carry out of the top: one place down, still exact
+            rest = (rest >> 1) | (kept << 63); // the lowest bit of `low` is 0
             kept = (kept >> 1) | half_unit;
             ++exp;
         }
