@@ -51,20 +51,22 @@ bool eight_digits(const char* p, std::uint64_t& v)
     return true;
 }
 
+// 10^k for k up to 19, the largest power of ten below 2^64.
+constexpr std::array<std::uint64_t, 20> powers_of_ten_64 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t k = 1; k < p.size(); ++k) {
+        p[k] = p[k - 1] * 10;
+    }
+    return p;
+}();
+
 // The number of decimal digits of n above 0: from its bit length, 1233 / 2^12
 // being a little above log10(2), a count that is right or one short.
-int digit_count(std::uint64_t n)
+constexpr int digit_count(std::uint64_t n)
 {
-    static constexpr std::array<std::uint64_t, 20> powers = [] {
-        std::array<std::uint64_t, 20> p{};
-        p[0] = 1;
-        for (std::size_t k = 1; k < p.size(); ++k) {
-            p[k] = p[k - 1] * 10;
-        }
-        return p;
-    }();
     const int estimate = ((64 - std::countl_zero(n)) * 1233) >> 12;
-    return estimate + (n >= powers[static_cast<std::size_t>(estimate)] ? 1 : 0);
+    return estimate + (n >= powers_of_ten_64[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
 // 5^k for k up to 27, exact in the format (5^27 < 2^64), times 2^k: 10^k.
@@ -195,7 +197,8 @@ decimal scan_decimal(std::string_view text)
     // The head takes every digit until it holds head_digits significant ones,
     // leading zeros included, as they add nothing; with head_digits of them
     // it is 10^(head_digits - 1) or more.
-    constexpr std::uint64_t full_head = 1000000000000000000; // 10^(head_digits - 1)
+    constexpr std::uint64_t full_head = 1000000000000000000;
+    static_assert(digit_count(full_head) == head_digits, "10^(head_digits - 1)");
     std::uint64_t head = 0;
     const char* last = nullptr; // the head's last digit
     bool tail = false;

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace num {
 
@@ -147,8 +148,20 @@ constexpr u128 mul(std::uint64_t a, std::uint64_t b)
     return from_native(native{a} * b);
 }
 
+// The compiler divides 128 bits by 128 in a library call; on x86-64 the
+// processor's own 128-by-64 division takes the case at hand, its quotient
+// fitting 64 bits.
 constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
 {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!std::is_constant_evaluated()) {
+        std::uint64_t q = 0;
+        std::uint64_t r = 0;
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(n.low), "d"(n.high), "rm"(d) : "cc");
+        rem = r;
+        return q;
+    }
+#endif
     const auto q = static_cast<std::uint64_t>(to_native(n) / d);
     rem = n.low - q * d;
     return q;
