@@ -44,6 +44,11 @@ extended extended_detail::overflow(bool negative)
     return extended::infinity(negative);
 }
 
+extended extended_detail::underflow(bool negative)
+{
+    return zero_value(negative);
+}
+
 extended extended_detail::special_sum(const extended& a, const extended& b)
 {
     if (a.k == kind::nan || b.k == kind::nan) {

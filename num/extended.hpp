@@ -73,6 +73,11 @@ bool special_to_double(const extended& x, double& v);
 extended special_product(const extended& a, const extended& b);
 extended special_quotient(const extended& a, const extended& b);
 extended overflow(bool negative);
+// The x87 format goes on with subnormals below its normal range. Nothing
+// computed from doubles comes near: every intermediate of the element formulas
+// is made of at most seven doubles, so it lies within 2^-7600 to 2^7600, and
+// the number reader turns anything below 10^-325 into a zero. A zero here.
+extended underflow(bool negative);
 
 constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
 {
@@ -81,17 +86,12 @@ constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
 
 inline extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
 {
-    if (exp > max_exp) {
+    // Both ends out of line, so that the common case builds one value.
+    if (exp > max_exp) [[unlikely]] {
         return overflow(negative);
     }
-    if (exp < min_exp) {
-        // The x87 format goes on with subnormals here. Nothing computed from
-        // doubles comes near: every intermediate of the element formulas is
-        // made of at most seven doubles, so it lies within 2^-7600 to 2^7600,
-        // and the number reader turns anything below 10^-325 into a zero.
-        extended z;
-        z.negative = negative;
-        return z;
+    if (exp < min_exp) [[unlikely]] {
+        return underflow(negative);
     }
     return make(negative, exp, sig);
 }

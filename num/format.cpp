@@ -26,6 +26,14 @@ constexpr std::array<char, 200> pairs = [] {
     return p;
 }();
 
+// The six digits of n, 100000 to 999999, at p, by pairs.
+void write_six(char* p, std::uint32_t n)
+{
+    std::memcpy(p, pairs.data() + 2 * (n / 10000), 2);
+    std::memcpy(p + 2, pairs.data() + 2 * (n / 100 % 100), 2);
+    std::memcpy(p + 4, pairs.data() + 2 * (n % 100), 2);
+}
+
 // 5^k for k up to 27, the largest power of five below 2^63.
 constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
     std::array<std::uint64_t, 28> p{};
@@ -146,22 +154,18 @@ char* format_number(double v, char* out)
     std::uint32_t six = 0;
     int x = 0;
     six_digits(v < 0 ? -v : v, six, x);
-    // The six digits as text, by pairs, and how many are left without the
-    // trailing zeros.
-    char digits[12] = {}; // six and room for a fixed-size copy from any of them
-    std::memcpy(digits, pairs.data() + 2 * (six / 10000), 2);
-    std::memcpy(digits + 2, pairs.data() + 2 * (six / 100 % 100), 2);
-    std::memcpy(digits + 4, pairs.data() + 2 * (six % 100), 2);
+    // How many digits are left without the trailing zeros.
     int n = 6;
     for (std::uint32_t rest = six; rest % 10 == 0; rest /= 10) {
         --n;
     }
-    // Each form writes fixed-size pieces, all within number_chars, and ends
-    // where its text ends: the digits past n are the zeros dropped.
+    // Each form writes the six digits and other pieces of fixed size, all
+    // within number_chars, and ends where its text ends: the digits past n
+    // are the zeros dropped.
     if (x < -4 || x > 5) {
-        out[0] = digits[0];
+        write_six(out + 1, six);
+        out[0] = out[1];
         out[1] = '.';
-        std::memcpy(out + 2, digits + 1, 5);
         out += n > 1 ? n + 1 : 1;
         *out++ = 'e';
         *out++ = x < 0 ? '-' : '+';
@@ -175,16 +179,18 @@ char* format_number(double v, char* out)
     if (x < 0) {
         std::memcpy(out, "0.000", 5);
         const int zeros = -x - 1;
-        std::memcpy(out + 2 + zeros, digits, 6);
+        write_six(out + 2 + zeros, six);
         return out + 2 + zeros + n;
     }
     const int whole = x + 1;
-    std::memcpy(out, digits, 6);
+    write_six(out, six);
     if (n <= whole) {
         return out + whole;
     }
+    for (int k = n; k > whole; --k) {
+        out[k] = out[k - 1]; // the digits after the point up by one
+    }
     out[whole] = '.';
-    std::memcpy(out + whole + 1, digits + whole, 6);
     return out + n + 1;
 }
 

@@ -27,31 +27,36 @@ std::int64_t exponent_field(std::uint64_t bits)
     return static_cast<std::int64_t>((bits >> 52) & 0x7FF);
 }
 
+// Any other operands, through the general conversion.
+double scaled_in_general(double v, double factor)
+{
+    const extended x = extended::from_double(v);
+    const extended y = extended::from_double(factor);
+    double r = 0;
+    if (x.k == extended::kind::finite && y.k == extended::kind::finite) {
+        r = product_to_double(x.negative != y.negative, std::int64_t{x.exp} + y.exp, x.sig, y.sig);
+    } else {
+        r = to_double(x * y);
+    }
+    check_faults();
+    return r;
+}
+
 } // namespace
 
-// Two normal doubles, the common case, go straight from their bits; any other
-// through the general conversion.
+// Two normal doubles, the common case, go straight from their bits.
 double scaled(double v, double factor)
 {
     const std::uint64_t a = double_bits(v);
     const std::uint64_t b = double_bits(factor);
     const std::int64_t ea = exponent_field(a);
     const std::int64_t eb = exponent_field(b);
-    constexpr std::uint64_t lead = std::uint64_t{1} << 63;
-    double r = 0;
-    if (ea != 0 && ea != 0x7FF && eb != 0 && eb != 0x7FF) {
-        r = product_to_double(((a ^ b) >> 63) != 0, ea + eb - 2046, lead | (a << 11),
-                              lead | (b << 11));
-    } else {
-        const extended x = extended::from_double(v);
-        const extended y = extended::from_double(factor);
-        if (x.k == extended::kind::finite && y.k == extended::kind::finite) {
-            r = product_to_double(x.negative != y.negative, std::int64_t{x.exp} + y.exp, x.sig,
-                                  y.sig);
-        } else {
-            r = to_double(x * y);
-        }
+    if (ea == 0 || ea == 0x7FF || eb == 0 || eb == 0x7FF) {
+        return scaled_in_general(v, factor);
     }
+    constexpr std::uint64_t lead = std::uint64_t{1} << 63;
+    const double r =
+        product_to_double(((a ^ b) >> 63) != 0, ea + eb - 2046, lead | (a << 11), lead | (b << 11));
     check_faults();
     return r;
 }
