@@ -82,6 +82,15 @@ constexpr std::array<extended, exact_powers> powers_of_ten = [] {
     return p;
 }();
 
+// The reciprocals of their significands, for the quotients by them.
+constexpr std::array<std::uint64_t, exact_powers> reciprocals_of_ten = [] {
+    std::array<std::uint64_t, exact_powers> r{};
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        r[k] = reciprocal(powers_of_ten[k].sig);
+    }
+    return r;
+}();
+
 // The digits of the number, integer part and fraction as one sequence, and
 // the decimal exponent of each.
 struct digit_run {
@@ -155,6 +164,36 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
     const u128 q = divide(d, divisor, width);
     sticky = sticky || !d.empty();
     return extended::round(negative, q, -s - j, sticky);
+}
+
+// The common entry: up to 19 digits, not all zeros, times or divided by a
+// power of ten up to 10^27.
+inline bool is_short(const decimal& d)
+{
+    return d.head != 0 && !d.tail && d.head_exp > -exact_powers && d.head_exp < exact_powers;
+}
+
+// Its value: the digits and the power of ten are both exact in the format,
+// so the one operation rounds once.
+inline extended short_value(const decimal& d)
+{
+    const int lead = std::countl_zero(d.head);
+    const extended value = extended_detail::make(d.negative, 63 - lead, d.head << lead);
+    const std::int64_t k = d.head_exp;
+    if (k == 0) {
+        return value;
+    }
+    const auto j = static_cast<std::size_t>(k < 0 ? -k : k);
+    const extended& scale = powers_of_ten[j];
+    if (k > 0) {
+        return value * scale;
+    }
+    if constexpr (wide_division_in_hardware) {
+        return value / scale;
+    }
+    return extended_detail::finite_quotient(value, scale, [&](const u128& n, std::uint64_t& rem) {
+        return div_by_reciprocal(n, scale.sig, reciprocals_of_ten[j], rem);
+    });
 }
 
 // Every digit, exactly from 10^lowest_digit up and only as a sticky bit below.
@@ -288,22 +327,20 @@ extended decimal_to_extended(const decimal& d)
     if (d.top <= bottom_exp) {
         return extended::from_integer(0, d.negative);
     }
-    // Up to 19 digits times or divided by a power of ten up to 10^27: both
-    // exact in the format, so the one operation rounds once.
-    const std::int64_t k = d.head_exp;
-    if (!d.tail && k >= -(exact_powers - 1) && k < exact_powers) {
-        const extended value = extended::from_integer(d.head, d.negative);
-        if (k == 0) {
-            return value;
-        }
-        const extended& scale = powers_of_ten[static_cast<std::size_t>(k < 0 ? -k : k)];
-        return k > 0 ? value * scale : value / scale;
+    if (is_short(d)) {
+        return short_value(d);
     }
     return convert_all_digits(d);
 }
 
+// The common entry goes straight from the scan to the double: its value lies
+// within 10^-27 to 10^47, far inside the double range.
 bool decimal_to_double(const decimal& d, double& v)
 {
+    if (is_short(d)) {
+        const extended r = short_value(d);
+        return extended_detail::narrow(r.negative, r.exp, r.sig, v);
+    }
     return to_double_in_range(decimal_to_extended(d), v);
 }
 

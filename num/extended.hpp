@@ -109,6 +109,23 @@ inline extended finish_rounded(bool negative, std::int64_t exp, std::uint64_t ke
     return finish(negative, exp, sig);
 }
 
+// a / b for finite a and b, divide(n, rem) giving the quotient of n by b.sig
+// and its remainder, n.high < b.sig.
+template <class Divide>
+inline extended finite_quotient(const extended& a, const extended& b, Divide divide)
+{
+    std::int64_t exp = std::int64_t{a.exp} - b.exp;
+    u128 n{a.sig, 0};
+    if (a.sig >= b.sig) {
+        n = {a.sig >> 1, a.sig << 63};
+    } else {
+        --exp;
+    }
+    std::uint64_t rem = 0;
+    const std::uint64_t q = divide(n, rem);
+    return finish_rounded(a.negative != b.negative, exp, q, remainder_rest(rem, b.sig));
+}
+
 // The exact product of two finite values: the 128-bit product of the
 // significands is 2^126 or more, so its top 64 bits are either the high half,
 // or, below 2^127, the high half and the top bit of the low half; `rest` is
@@ -327,17 +344,8 @@ inline extended operator/(const extended& a, const extended& b)
     if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
         return extended_detail::special_quotient(a, b);
     }
-    std::int64_t exp = std::int64_t{a.exp} - b.exp;
-    u128 n{a.sig, 0};
-    if (a.sig >= b.sig) {
-        n = {a.sig >> 1, a.sig << 63};
-    } else {
-        --exp;
-    }
-    std::uint64_t rem = 0;
-    const std::uint64_t q = wide128::div(n, b.sig, rem);
-    return extended_detail::finish_rounded(a.negative != b.negative, exp, q,
-                                           remainder_rest(rem, b.sig));
+    return extended_detail::finite_quotient(
+        a, b, [&](const u128& n, std::uint64_t& rem) { return wide128::div(n, b.sig, rem); });
 }
 
 inline double store(const extended& x)
