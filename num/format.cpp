@@ -44,36 +44,39 @@ constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
     return p;
 }();
 
-// The integer part of m * 5^j * 2^t and its dropped bits (round.hpp's `rest`),
-// for 0 <= j <= 27, in 128 bits. False when the value does not fit them.
-bool scale_wide(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
+// An integer part and its dropped bits (round.hpp's `rest`).
+struct Scaled {
+    std::uint64_t whole = 0;
+    std::uint64_t rest = 0;
+    bool fits = true;
+};
+
+// Those of m * 5^j * 2^t, for 0 <= j <= 27, in 128 bits; not `fits` when the
+// value does not fit them.
+Scaled scale_wide(std::uint64_t m, int j, std::int64_t t)
 {
     const u128 p = wide128::mul(m, powers_of_five[static_cast<std::size_t>(j)]);
     if (t >= 0) {
         if (p.high != 0 || t >= 64 || (t > 0 && (p.low >> (64 - t)) != 0)) {
-            return false;
+            return {0, 0, false};
         }
-        whole = p.low << t;
-        rest = 0;
-        return true;
+        return {p.low << t, 0, true};
     }
     if (t <= -128) {
-        return false;
+        return {0, 0, false};
     }
     const auto s = static_cast<int>(-t);
     const u128 kept = wide128::shr(p, s);
     if (kept.high != 0) {
-        return false;
+        return {0, 0, false};
     }
     const u128 dropped = wide128::shl(p, 128 - s);
-    whole = kept.low;
-    rest = dropped.high | (dropped.low != 0 ? 1 : 0);
-    return true;
+    return {kept.low, dropped.high | (dropped.low != 0 ? 1 : 0), true};
 }
 
 // The same for any j and t, in integers of any size: (m * 5^j * 2^t), or
 // m * 2^t / 5^-j, by a long division. Its integer part is below 2^24.
-void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
+Scaled scale_big(std::uint64_t m, int j, std::int64_t t)
 {
     big numerator{static_cast<std::uint32_t>(m)};
     if ((m >> 32) != 0) {
@@ -90,8 +93,8 @@ void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std
     } else {
         shift_left(den, -t);
     }
-    whole = divide(numerator, den, 24).low;
-    rest = remainder_rest(numerator, den);
+    const std::uint64_t whole = divide(numerator, den, 24).low;
+    return {whole, remainder_rest(numerator, den), true};
 }
 
 // The six significant digits of `mag` (finite, above 0) as an integer from
@@ -116,11 +119,15 @@ void six_digits(double mag, std::uint32_t& digits, int& exponent)
     int x = floor_log10_pow2(63 - std::countl_zero(m) + q);
     const int j = 5 - x;
     const std::int64_t t = std::int64_t{q} + j;
-    std::uint64_t whole = 0;
-    std::uint64_t rest = 0;
-    if (j < 0 || j > 27 || !scale_wide(m, j, t, whole, rest)) {
-        scale_big(m, j, t, whole, rest);
+    Scaled scaled{0, 0, false};
+    if (j >= 0 && j <= 27) {
+        scaled = scale_wide(m, j, t);
     }
+    if (!scaled.fits) {
+        scaled = scale_big(m, j, t);
+    }
+    std::uint64_t whole = scaled.whole;
+    std::uint64_t rest = scaled.rest;
     if (whole >= 1000000) {
         const std::uint64_t last = whole % 10;
         whole /= 10;
