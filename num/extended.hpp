@@ -18,7 +18,8 @@
 namespace num {
 
 struct extended {
-    enum class kind : std::uint8_t { zero, finite, inf, nan };
+    // finite is 0, so that one test tells two operands finite.
+    enum class kind : std::uint8_t { finite, zero, inf, nan };
 
     kind k = kind::zero;
     bool negative = false;
@@ -79,6 +80,11 @@ extended overflow(bool negative);
 // the number reader turns anything below 10^-325 into a zero. A zero here.
 extended underflow(bool negative);
 
+constexpr bool both_finite(const extended& a, const extended& b)
+{
+    return (static_cast<unsigned>(a.k) | static_cast<unsigned>(b.k)) == 0;
+}
+
 constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
 {
     return {extended::kind::finite, negative, static_cast<std::int32_t>(exp), sig};
@@ -86,12 +92,11 @@ constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
 
 inline extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
 {
-    // Both ends out of line, so that the common case builds one value.
-    if (exp > max_exp) [[unlikely]] {
-        return overflow(negative);
-    }
-    if (exp < min_exp) [[unlikely]] {
-        return underflow(negative);
+    // One test for both ends, which are out of line, so that the common case
+    // builds one value.
+    if (static_cast<std::uint64_t>(exp - min_exp) > static_cast<std::uint64_t>(max_exp - min_exp))
+        [[unlikely]] {
+        return exp > max_exp ? overflow(negative) : underflow(negative);
     }
     return make(negative, exp, sig);
 }
@@ -263,7 +268,7 @@ inline extended extended::from_double(double x)
 // it. An exact zero difference is +0.
 inline extended operator+(const extended& a, const extended& b)
 {
-    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+    if (!extended_detail::both_finite(a, b)) {
         return extended_detail::special_sum(a, b);
     }
     const bool a_smaller = a.exp != b.exp ? a.exp < b.exp : a.sig < b.sig;
@@ -323,7 +328,7 @@ inline extended operator-(const extended& a, const extended& b)
 // The exact product, rounded once.
 inline extended operator*(const extended& a, const extended& b)
 {
-    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+    if (!extended_detail::both_finite(a, b)) {
         return extended_detail::special_product(a, b);
     }
     const extended_detail::product p =
@@ -341,7 +346,7 @@ inline extended square(const extended& x)
 // dropped part is from half.
 inline extended operator/(const extended& a, const extended& b)
 {
-    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+    if (!extended_detail::both_finite(a, b)) {
         return extended_detail::special_quotient(a, b);
     }
     return extended_detail::finite_quotient(

@@ -434,6 +434,19 @@ Wide operand(const Wide* other)
     return w;
 }
 
+// Wide's kind numbers, 0 zero, 1 finite, 2 infinity, 3 NaN, by name.
+num::extended::kind to_kind(int kind)
+{
+    using k = num::extended::kind;
+    return kind == 0 ? k::zero : kind == 1 ? k::finite : kind == 2 ? k::inf : k::nan;
+}
+
+int from_kind(num::extended::kind kind)
+{
+    using k = num::extended::kind;
+    return kind == k::zero ? 0 : kind == k::finite ? 1 : kind == k::inf ? 2 : 3;
+}
+
 void compare_operations(long cases)
 {
     for (long i = 0; i < cases; ++i) {
@@ -441,12 +454,12 @@ void compare_operations(long cases)
         const Wide b = operand(&a);
         const int op = static_cast<int>(rng() % 4);
         num::extended x;
-        x.k = static_cast<num::extended::kind>(a.kind);
+        x.k = to_kind(a.kind);
         x.negative = a.negative;
         x.exp = a.exp;
         x.sig = a.sig;
         num::extended y;
-        y.k = static_cast<num::extended::kind>(b.kind);
+        y.k = to_kind(b.kind);
         y.negative = b.negative;
         y.exp = b.exp;
         y.sig = b.sig;
@@ -456,15 +469,15 @@ void compare_operations(long cases)
         double want_stored = 0;
         const Wide want = ref::operate(op, a, b, want_stored);
         const unsigned want_faults = ref::take_faults();
-        if (static_cast<int>(r.k) != want.kind || r.negative != want.negative ||
-            r.exp != want.exp || r.sig != want.sig || bits_of(stored) != bits_of(want_stored) ||
+        if (from_kind(r.k) != want.kind || r.negative != want.negative || r.exp != want.exp ||
+            r.sig != want.sig || bits_of(stored) != bits_of(want_stored) ||
             got_faults != want_faults) {
             char text[200];
             std::snprintf(text, sizeof text,
                           "op %d of (%d %d %d %016llx) and (%d %d %d %016llx): (%d %d %d %016llx)",
                           op, a.kind, a.negative, a.exp, static_cast<unsigned long long>(a.sig),
                           b.kind, b.negative, b.exp, static_cast<unsigned long long>(b.sig),
-                          static_cast<int>(r.k), r.negative, r.exp,
+                          from_kind(r.k), r.negative, r.exp,
                           static_cast<unsigned long long>(r.sig));
             differ("operation", text);
         }

@@ -48,7 +48,8 @@ namespace {
 extended from(const Wide& w)
 {
     extended x;
-    x.k = static_cast<extended::kind>(w.kind);
+    using k = extended::kind;
+    x.k = w.kind == 0 ? k::zero : w.kind == 1 ? k::finite : w.kind == 2 ? k::inf : k::nan;
     x.negative = w.negative;
     x.exp = w.exp;
     x.sig = w.sig;
@@ -59,11 +60,13 @@ extended from(const Wide& w)
 
 Wide operate(int op, const Wide& a, const Wide& b, double& stored)
 {
+    using k = extended::kind;
     const extended x = from(a);
     const extended y = from(b);
     const extended r = op == 0 ? x + y : op == 1 ? x - y : op == 2 ? x * y : x / y;
     stored = to_double(x);
-    return {static_cast<int>(r.k), r.negative, r.exp, r.sig};
+    const int kind = r.k == k::zero ? 0 : r.k == k::finite ? 1 : r.k == k::inf ? 2 : 3;
+    return {kind, r.negative, r.exp, r.sig};
 }
 
 std::size_t format(double v, char* out)
