@@ -167,16 +167,15 @@ inline constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
 inline bool narrow(bool negative, std::int64_t exp, std::uint64_t sig, double& v)
 {
     const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
-    if (exp > 1023) {
-        return false;
-    }
     std::uint64_t bits = 0;
-    if (exp >= -1022) {
+    if (static_cast<std::uint64_t>(exp + 1022) <= 1023 + 1022) { // a normal exponent
         bits = round_nearest_even(sig >> 11, sig << 53) +
                (static_cast<std::uint64_t>(exp + 1022) << 52);
         if (bits >= infinity_bits) {
             return false;
         }
+    } else if (exp > 1023) {
+        return false;
     } else {
         const std::int64_t shift = -1011 - exp; // 12 and more
         if (shift < 64) {
@@ -242,7 +241,7 @@ inline extended extended::from_double(double x)
     const bool negative = (bits >> 63) != 0;
     const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (field != 0 && field != 0x7FF) {
+    if (static_cast<std::uint64_t>(field - 1) < 0x7FE) { // neither 0 nor 0x7FF
         return extended_detail::make(negative, field - 1023,
                                      (fraction | (std::uint64_t{1} << 52)) << 11);
     }
