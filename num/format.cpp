@@ -26,12 +26,18 @@ constexpr std::array<char, 200> pairs = [] {
     return p;
 }();
 
+// Two digits of n, 0 to 99, at p.
+void write_pair(char* p, std::uint32_t n)
+{
+    std::memcpy(p, pairs.data() + std::size_t{2} * n, 2);
+}
+
 // The six digits of n, 100000 to 999999, at p, by pairs.
 void write_six(char* p, std::uint32_t n)
 {
-    std::memcpy(p, pairs.data() + 2 * (n / 10000), 2);
-    std::memcpy(p + 2, pairs.data() + 2 * (n / 100 % 100), 2);
-    std::memcpy(p + 4, pairs.data() + 2 * (n % 100), 2);
+    write_pair(p, n / 10000);
+    write_pair(p + 2, n / 100 % 100);
+    write_pair(p + 4, n % 100);
 }
 
 // 5^k for k up to 27, the largest power of five below 2^63.
@@ -180,11 +186,12 @@ char* format_number(double v, char* out)
         if (e >= 100) {
             *out++ = static_cast<char>('0' + e / 100);
         }
-        std::memcpy(out, pairs.data() + 2 * (e % 100), 2);
+        write_pair(out, static_cast<std::uint32_t>(e % 100));
         return out + 2;
     }
     if (x < 0) {
-        std::memcpy(out, "0.000", 5);
+        constexpr std::array<char, 5> lead{'0', '.', '0', '0', '0'};
+        std::memcpy(out, lead.data(), lead.size());
         const int zeros = -x - 1;
         write_six(out + 2 + zeros, six);
         return out + 2 + zeros + n;

@@ -394,7 +394,11 @@ void compare_formatter(long cases)
         const std::string a(got, num::format_number(v, got));
         const std::string b(want, ref::format(v, want));
         if (a != b) {
-            differ("formatter", show(v) + ": '" + a + "' against '" + b + "'");
+            std::string detail = show(v);
+            detail += ": '" + a;
+            detail += "' against '" + b;
+            detail += "'";
+            differ("formatter", detail);
         }
     }
     std::printf("formatter: %ld values the same\n", cases);
@@ -475,10 +479,10 @@ void compare_operations(long cases)
             char text[200];
             std::snprintf(text, sizeof text,
                           "op %d of (%d %d %d %016llx) and (%d %d %d %016llx): (%d %d %d %016llx)",
-                          op, a.kind, a.negative, a.exp, static_cast<unsigned long long>(a.sig),
-                          b.kind, b.negative, b.exp, static_cast<unsigned long long>(b.sig),
-                          from_kind(r.k), r.negative, r.exp,
-                          static_cast<unsigned long long>(r.sig));
+                          op, a.kind, a.negative ? 1 : 0, a.exp,
+                          static_cast<unsigned long long>(a.sig), b.kind, b.negative ? 1 : 0, b.exp,
+                          static_cast<unsigned long long>(b.sig), from_kind(r.k),
+                          r.negative ? 1 : 0, r.exp, static_cast<unsigned long long>(r.sig));
             differ("operation", text);
         }
     }
