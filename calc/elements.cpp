@@ -1,5 +1,6 @@
 #include "calc/elements.hpp"
 
+#include "num/bits.hpp"
 #include "num/extended.hpp"
 
 // Every intermediate is held in the extended format (a 64-bit significand, in
@@ -120,12 +121,12 @@ class Band {
     std::optional<extended> product_2pi_;
 };
 
-// x2 is -x1 (neither NaN): then x1 f1 - x2 f2 and x1 f2 - x2 f1 are both
+// x2 is -x1, bit for bit: then x1 f1 - x2 f2 and x1 f2 - x2 f1 are both
 // x1 f1 + x1 f2, as a product's sign is the sign of its factors alone and a
 // sum does not depend on the order of its terms, so the second is the first.
 bool opposite(double x1, double x2)
 {
-    return x1 == -x2;
+    return num::double_bits(x1) == num::double_bits(-x2); // +0 and +0 are not
 }
 
 // From X = wL - 1/(wC) at both frequencies: w x = w^2 L - 1/C, and subtracting

@@ -118,8 +118,13 @@ void compare_elements(long cases)
             in[2] = rng() % 8 == 0 ? any_double() : 2 + 14 * uniform(0, 1);
         } else if (which >= 2) {
             in[2] = rng() % 4 == 0 ? any_double() : uniform(-20, 20);
-            // Opposite reactances, as the band-pass gives them, or any.
+            // Opposite reactances, as the band-pass gives them, or any; zeros
+            // of either sign now and then.
             in[3] = rng() % 2 == 0 ? -in[2] : (rng() % 4 == 0 ? any_double() : uniform(-20, 20));
+            if (rng() % 16 == 0) {
+                in[2] = (rng() & 1) != 0 ? 0.0 : -0.0;
+                in[3] = (rng() & 1) != 0 ? 0.0 : -0.0;
+            }
         }
         double got[6];
         double want[6];
