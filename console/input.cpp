@@ -257,9 +257,9 @@ Read read_number(Input& in, double& v)
     const std::string_view unread = std::string_view(in.buf).substr(in.pos);
     // The common entry, a number followed by white space in what was read,
     // takes one scan.
-    const decimal first = scan_decimal(unread);
+    const num::decimal first = num::scan_decimal(unread);
     if (first.length > 0 && first.length < unread.size() && is_space(unread[first.length]) &&
-        decimal_to_double(first, v)) {
+        num::decimal_to_double(first, v)) {
         in.pos += first.length;
         return Read::stored;
     }
@@ -268,8 +268,8 @@ Read read_number(Input& in, double& v)
         ++length;
     }
     if (length < unread.size()) {
-        const decimal d = scan_decimal(unread.substr(0, length));
-        if (d.length > 0 && decimal_to_double(d, v)) {
+        const num::decimal d = num::scan_decimal(unread.substr(0, length));
+        if (d.length > 0 && num::decimal_to_double(d, v)) {
             in.pos += d.length;
             return Read::stored;
         }
@@ -279,7 +279,7 @@ Read read_number(Input& in, double& v)
     Cursor at(in);
     ShortNumber number;
     double value = 0.0;
-    if (take_number(at, number) && decimal_to_double(scan_decimal(number.text()), value)) {
+    if (take_number(at, number) && num::decimal_to_double(num::scan_decimal(number.text()), value)) {
         v = value;
         // A word that goes on past the number ends later, at white space not
         // read yet or at the end of a read.

@@ -168,8 +168,8 @@ void write_lines(std::string_view text)
 
 void write_number(double v)
 {
-    char digits[number_chars];
-    const char* const end = format_number(v, digits);
+    char digits[num::number_chars];
+    const char* const end = num::format_number(v, digits);
     write_text(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 

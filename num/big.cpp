@@ -1,6 +1,10 @@
 #include "num/big.hpp"
 
+#include "num/round.hpp"
+
 #include <cstddef>
+
+namespace num {
 
 void mul_add(big& v, std::uint32_t m, std::uint32_t add)
 {
@@ -28,7 +32,7 @@ void mul_pow5(big& v, std::int64_t n)
     mul_add(v, rest, 0);
 }
 
-std::int64_t bit_length(const big& v)
+std::int64_t big_bit_length(const big& v)
 {
     if (v.empty()) {
         return 0;
@@ -122,3 +126,27 @@ u128 to_wide(const big& v)
     }
     return n;
 }
+
+u128 divide(big& n, big d, int bits)
+{
+    u128 q;
+    shift_left(d, bits);
+    for (int bit = bits; bit >= 0; --bit) {
+        q = wide128::shl(q, 1);
+        if (compare(n, d) >= 0) {
+            subtract(n, d);
+            q.low |= 1;
+        }
+        shift_right(d, 1);
+    }
+    return q;
+}
+
+std::uint64_t remainder_rest(const big& rem, const big& d)
+{
+    big twice = rem;
+    shift_left(twice, 1);
+    return quotient_rest(rem.empty(), compare(twice, d));
+}
+
+} // namespace num

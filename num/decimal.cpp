@@ -3,6 +3,10 @@
 #include "num/big.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
+
+namespace num {
 
 namespace {
 
@@ -25,6 +29,46 @@ bool is_digit(char ch)
     return ch >= '0' && ch <= '9';
 }
 
+// True when the eight characters at p are all digits, with their value in v:
+// each byte less '0' must be 0 to 9, so neither it nor it plus 6 reaches 16.
+// The pairs, then the fours, are combined by multiplication.
+bool eight_digits(const char* p, std::uint64_t& v)
+{
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = __builtin_bswap64(bytes); // the first character in the lowest byte
+    }
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    const std::uint64_t d = bytes - 0x30 * ones;
+    if (((d | (d + 6 * ones)) & (0xF0 * ones)) != 0) {
+        return false;
+    }
+    // d holds the digits, the first in the lowest byte.
+    const std::uint64_t pairs = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FF;
+    const std::uint64_t fours = (pairs * 100 + (pairs >> 16)) & 0x0000FFFF0000FFFF;
+    v = (fours * 10000 + (fours >> 32)) & 0xFFFFFFFF;
+    return true;
+}
+
+// 10^k for k up to 19, the largest power of ten below 2^64.
+constexpr std::array<std::uint64_t, 20> powers_of_ten_64 = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t k = 1; k < p.size(); ++k) {
+        p[k] = p[k - 1] * 10;
+    }
+    return p;
+}();
+
+// The number of decimal digits of n above 0: from its bit length, 1233 / 2^12
+// being a little above log10(2), a count that is right or one short.
+constexpr int digit_count(std::uint64_t n)
+{
+    const int estimate = ((64 - std::countl_zero(n)) * 1233) >> 12;
+    return estimate + (n >= powers_of_ten_64[static_cast<std::size_t>(estimate)] ? 1 : 0);
+}
+
 // 5^k for k up to 27, exact in the format (5^27 < 2^64), times 2^k: 10^k.
 constexpr int exact_powers = 28;
 constexpr std::array<extended, exact_powers> powers_of_ten = [] {
@@ -36,6 +80,15 @@ constexpr std::array<extended, exact_powers> powers_of_ten = [] {
         pow5 *= 5;
     }
     return p;
+}();
+
+// The reciprocals of their significands, for the quotients by them.
+constexpr std::array<std::uint64_t, exact_powers> reciprocals_of_ten = [] {
+    std::array<std::uint64_t, exact_powers> r{};
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        r[k] = reciprocal(powers_of_ten[k].sig);
+    }
+    return r;
 }();
 
 // The digits of the number, integer part and fraction as one sequence, and
@@ -90,7 +143,7 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
     if (k >= 0) {
         mul_pow5(d, k);
         // d * 5^k * 2^k, with d brought to `width` bits
-        const std::int64_t excess = bit_length(d) - width;
+        const std::int64_t excess = big_bit_length(d) - width;
         if (excess > 0) {
             sticky = shift_right(d, excess) || sticky;
         } else {
@@ -102,24 +155,45 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
     const std::int64_t j = -k;
     big divisor{1};
     mul_pow5(divisor, j);
-    const std::int64_t s = width + bit_length(divisor) - bit_length(d);
+    const std::int64_t s = width + big_bit_length(divisor) - big_bit_length(d);
     if (s >= 0) {
         shift_left(d, s);
     } else {
         shift_left(divisor, -s);
     }
-    u128 q;
-    shift_left(divisor, width);
-    for (std::int64_t bit = width; bit >= 0; --bit) {
-        q = wide128::shl(q, 1);
-        if (compare(d, divisor) >= 0) {
-            subtract(d, divisor);
-            q.low |= 1;
-        }
-        shift_right(divisor, 1);
-    }
+    const u128 q = divide(d, divisor, width);
     sticky = sticky || !d.empty();
     return extended::round(negative, q, -s - j, sticky);
+}
+
+// The common entry: up to 19 digits, not all zeros, times or divided by a
+// power of ten up to 10^27.
+inline bool is_short(const decimal& d)
+{
+    return d.head != 0 && !d.tail && d.head_exp > -exact_powers && d.head_exp < exact_powers;
+}
+
+// Its value: the digits and the power of ten are both exact in the format,
+// so the one operation rounds once.
+inline extended short_value(const decimal& d)
+{
+    const int lead = std::countl_zero(d.head);
+    const extended value = extended_detail::make(d.negative, 63 - lead, d.head << lead);
+    const std::int64_t k = d.head_exp;
+    if (k == 0) {
+        return value;
+    }
+    const auto j = static_cast<std::size_t>(k < 0 ? -k : k);
+    const extended& scale = powers_of_ten[j];
+    if (k > 0) {
+        return value * scale;
+    }
+    if constexpr (wide_division_in_hardware) {
+        return value / scale;
+    }
+    return extended_detail::finite_quotient(value, scale, [&](const u128& n, std::uint64_t& rem) {
+        return div_by_reciprocal(n, scale.sig, reciprocals_of_ten[j], rem);
+    });
 }
 
 // Every digit, exactly from 10^lowest_digit up and only as a sticky bit below.
@@ -158,52 +232,49 @@ decimal scan_decimal(std::string_view text)
         d.negative = text[i] == '-';
         ++i;
     }
-    // Digits go into the head from the first nonzero one until it has
-    // head_digits of them; each digit of the fraction taken, or skipped as a
-    // leading zero, moves the head's last digit down by one place, each of
-    // the integer part left out moves it up.
+    // One digit loop, run over the integer part and over the fraction alike.
+    // The head takes every digit until it holds head_digits significant ones,
+    // leading zeros included, as they add nothing; with head_digits of them
+    // it is 10^(head_digits - 1) or more.
+    constexpr std::uint64_t full_head = 1000000000000000000;
+    static_assert(digit_count(full_head) == head_digits, "10^(head_digits - 1)");
     std::uint64_t head = 0;
-    int count = 0;
-    std::int64_t shift = 0;
+    const char* last = nullptr; // the head's last digit
     bool tail = false;
-    const std::size_t int_start = i;
-    while (i < n && text[i] == '0') {
-        ++i;
-    }
-    for (; i < n && is_digit(text[i]); ++i) {
-        if (count < head_digits) {
-            head = head * 10 + static_cast<std::uint64_t>(text[i] - '0');
-            ++count;
-        } else {
-            tail = tail || text[i] != '0';
-            ++shift;
+    const char* const end = text.data() + n;
+    const auto digits = [&](const char* p) {
+        // Eight digits at once while the head takes every one of them: below
+        // 10^11 before them, so below 10^18 before the last.
+        std::uint64_t eight = 0;
+        while (head < 100000000000 && end - p >= 8 && eight_digits(p, eight)) {
+            head = head * 100000000 + eight;
+            p += 8;
+            last = p - 1;
         }
-    }
-    d.int_part = text.substr(int_start, i - int_start);
-    if (i < n && text[i] == '.') {
-        const std::size_t frac_start = i + 1;
-        std::size_t j = frac_start;
-        if (count == 0) {
-            while (j < n && text[j] == '0') {
-                ++j;
+        for (; p != end; ++p) {
+            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (digit > 9) {
+                break;
             }
-            shift -= static_cast<std::int64_t>(j - frac_start);
-        }
-        for (; j < n && is_digit(text[j]); ++j) {
-            if (count < head_digits) {
-                head = head * 10 + static_cast<std::uint64_t>(text[j] - '0');
-                ++count;
-                --shift;
+            if (head < full_head) {
+                head = head * 10 + digit;
+                last = p;
             } else {
-                tail = tail || text[j] != '0';
+                tail = tail || digit != 0;
             }
         }
-        // A point with no digit on either side cannot continue a number.
-        if (j > frac_start || !d.int_part.empty()) {
-            d.frac_part = text.substr(frac_start, j - frac_start);
-            i = j;
-        }
+        return p;
+    };
+    const char* const int_start = text.data() + i;
+    const char* const int_end = digits(int_start);
+    const char* stop = int_end;
+    d.int_part = std::string_view(int_start, static_cast<std::size_t>(int_end - int_start));
+    if (int_end != end && *int_end == '.') {
+        stop = digits(int_end + 1);
+        d.frac_part = std::string_view(int_end + 1, static_cast<std::size_t>(stop - int_end - 1));
     }
+    i = static_cast<std::size_t>(stop - text.data());
+    // A lone point, with no digit on either side, is no number.
     if (d.int_part.empty() && d.frac_part.empty()) {
         return decimal{};
     }
@@ -230,9 +301,18 @@ decimal scan_decimal(std::string_view text)
     }
     d.length = i;
     d.head = head;
-    d.head_exp = shift + d.exp10;
     d.tail = tail;
-    d.top = d.head_exp + count;
+    if (head == 0) {
+        // Only zeros: the power of ten of the last digit of the fraction.
+        d.head_exp = d.exp10 - static_cast<std::int64_t>(d.frac_part.size());
+        d.top = d.head_exp;
+        return d;
+    }
+    // The power of ten of the head's last digit, and the number of digits
+    // from its first nonzero one.
+    const std::int64_t from_point = int_end - last; // 1 for the integer part's last digit
+    d.head_exp = (from_point > 0 ? from_point - 1 : from_point) + d.exp10;
+    d.top = d.head_exp + digit_count(head);
     return d;
 }
 
@@ -247,21 +327,21 @@ extended decimal_to_extended(const decimal& d)
     if (d.top <= bottom_exp) {
         return extended::from_integer(0, d.negative);
     }
-    // Up to 19 digits times or divided by a power of ten up to 10^27: both
-    // exact in the format, so the one operation rounds once.
-    const std::int64_t k = d.head_exp;
-    if (!d.tail && k >= -(exact_powers - 1) && k < exact_powers) {
-        const extended value = extended::from_integer(d.head, d.negative);
-        if (k == 0) {
-            return value;
-        }
-        const extended& scale = powers_of_ten[static_cast<std::size_t>(k < 0 ? -k : k)];
-        return k > 0 ? value * scale : value / scale;
+    if (is_short(d)) {
+        return short_value(d);
     }
     return convert_all_digits(d);
 }
 
+// The common entry goes straight from the scan to the double: its value lies
+// within 10^-27 to 10^47, far inside the double range.
 bool decimal_to_double(const decimal& d, double& v)
 {
+    if (is_short(d)) {
+        const extended r = short_value(d);
+        return extended_detail::narrow(r.negative, r.exp, r.sig, v);
+    }
     return to_double_in_range(decimal_to_extended(d), v);
 }
+
+} // namespace num

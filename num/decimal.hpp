@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace num {
+
 // A number as the scan of its text found it.
 struct decimal {
     // The length of the number that begins the text; 0 when none does.
@@ -46,3 +48,5 @@ extended decimal_to_extended(const decimal& d);
 // alone, when it is beyond the double range; a value too small for a double
 // gives 0 or a subnormal number. Records no fault.
 bool decimal_to_double(const decimal& d, double& v);
+
+} // namespace num

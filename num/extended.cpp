@@ -2,9 +2,10 @@
 
 #include <limits>
 
+namespace num {
+
 namespace {
 
-using extended_detail::narrow;
 using kind = extended::kind;
 
 extended nan_value()
@@ -33,7 +34,6 @@ extended divide_by_zero(bool negative)
     return extended::infinity(negative);
 }
 
-using extended_detail::bits_to_double;
 using extended_detail::infinity_bits;
 
 } // namespace
@@ -42,6 +42,11 @@ extended extended_detail::overflow(bool negative)
 {
     record_fault(fault::overflow);
     return extended::infinity(negative);
+}
+
+extended extended_detail::underflow(bool negative)
+{
+    return zero_value(negative);
 }
 
 extended extended_detail::special_sum(const extended& a, const extended& b)
@@ -59,6 +64,26 @@ extended extended_detail::special_sum(const extended& a, const extended& b)
         return zero_value(a.negative && b.negative);
     }
     return a.k == kind::zero ? b : a;
+}
+
+// The larger operand is widened by 63 bits; the bits of the smaller one shifted
+// out below them are folded into its lowest bit, which then only tells the
+// rounding that the value is not on a boundary.
+extended extended_detail::distant_sum(const extended& big, const extended& small, bool same_sign)
+{
+    const std::int64_t d = std::int64_t{big.exp} - small.exp;
+    const u128 wide_big{big.sig >> 1, big.sig << 63};
+    u128 aligned{0, 1}; // so far apart that only the sticky bit is left
+    if (d < 127) {
+        const u128 wide_small{small.sig >> 1, small.sig << 63};
+        const auto shift = static_cast<int>(d);
+        aligned = wide128::shr(wide_small, shift);
+        if (!(wide128::shl(aligned, shift) == wide_small)) {
+            aligned.low |= 1;
+        }
+    }
+    const u128 sum = same_sign ? wide128::add(wide_big, aligned) : wide128::sub(wide_big, aligned);
+    return extended::round(big.negative, sum, std::int64_t{big.exp} - 126);
 }
 
 extended extended_detail::special_product(const extended& a, const extended& b)
@@ -118,34 +143,4 @@ double to_double(const extended& x)
     return bits_to_double((x.negative ? std::uint64_t{1} << 63 : 0) | infinity_bits);
 }
 
-// The product of two 53-bit significands has at most 106 bits: its top 64,
-// with the lowest bit set when anything below them is, round to double
-// exactly as the whole product would, the cut lying 11 bits further up.
-double scaled(double v, double factor)
-{
-    const extended a = extended::from_double(v);
-    const extended b = extended::from_double(factor);
-    double r = 0;
-    if (a.k == kind::finite && b.k == kind::finite) {
-        const u128 p = wide128::mul(a.sig, b.sig);
-        std::int64_t exp = std::int64_t{a.exp} + b.exp;
-        std::uint64_t sig = p.high;
-        std::uint64_t dropped = p.low;
-        if ((sig >> 63) == 0) {
-            sig = (sig << 1) | (p.low >> 63);
-            dropped <<= 1;
-        } else {
-            ++exp;
-        }
-        if (dropped != 0) {
-            sig |= 1;
-        }
-        if (!narrow(a.negative != b.negative, exp, sig, r)) {
-            r = to_double(extended_detail::overflow(a.negative != b.negative));
-        }
-    } else {
-        r = to_double(a * b);
-    }
-    check_faults();
-    return r;
-}
+} // namespace num

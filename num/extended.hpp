@@ -7,16 +7,19 @@
 // fault record (num/fault.hpp). Underflow and rounding record nothing.
 #pragma once
 
+#include "num/bits.hpp"
 #include "num/fault.hpp"
 #include "num/round.hpp"
 #include "num/wide.hpp"
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
+
+namespace num {
 
 struct extended {
-    enum class kind : std::uint8_t { zero, finite, inf, nan };
+    // finite is 0, so that one test tells two operands finite.
+    enum class kind : std::uint8_t { finite, zero, inf, nan };
 
     kind k = kind::zero;
     bool negative = false;
@@ -57,10 +60,6 @@ inline bool to_double_in_range(const extended& x, double& v);
 // Rounds to double where a value is stored, then checks the fault record.
 inline double store(const extended& x);
 
-// v * factor rounded once to double, as the double arithmetic gives it, then
-// the fault record checked as by store().
-double scaled(double v, double factor);
-
 // The operations take their common case, two finite operands, here, so that a
 // caller's constants fold; zeros, infinities and NaN go to extended.cpp.
 namespace extended_detail {
@@ -69,34 +68,35 @@ inline constexpr std::int64_t max_exp = 16383;
 inline constexpr std::int64_t min_exp = -16382;
 
 extended special_sum(const extended& a, const extended& b);
+// big + small or big - small, |big| > |small|, their exponents 64 or more apart.
+extended distant_sum(const extended& big, const extended& small, bool same_sign);
 bool special_to_double(const extended& x, double& v);
 extended special_product(const extended& a, const extended& b);
 extended special_quotient(const extended& a, const extended& b);
 extended overflow(bool negative);
+// The x87 format goes on with subnormals below its normal range. Nothing
+// computed from doubles comes near: every intermediate of the element formulas
+// is made of at most seven doubles, so it lies within 2^-7600 to 2^7600, and
+// the number reader turns anything below 10^-325 into a zero. A zero here.
+extended underflow(bool negative);
+
+constexpr bool both_finite(const extended& a, const extended& b)
+{
+    return (static_cast<unsigned>(a.k) | static_cast<unsigned>(b.k)) == 0;
+}
 
 constexpr extended make(bool negative, std::int64_t exp, std::uint64_t sig)
 {
-    extended r;
-    r.k = extended::kind::finite;
-    r.negative = negative;
-    r.exp = static_cast<std::int32_t>(exp);
-    r.sig = sig;
-    return r;
+    return {extended::kind::finite, negative, static_cast<std::int32_t>(exp), sig};
 }
 
 inline extended finish(bool negative, std::int64_t exp, std::uint64_t sig)
 {
-    if (exp > max_exp) {
-        return overflow(negative);
-    }
-    if (exp < min_exp) {
-        // The x87 format goes on with subnormals here. Nothing computed from
-        // doubles comes near: every intermediate of the element formulas is
-        // made of at most seven doubles, so it lies within 2^-7600 to 2^7600,
-        // and the number reader turns anything below 10^-325 into a zero.
-        extended z;
-        z.negative = negative;
-        return z;
+    // One test for both ends, which are out of line, so that the common case
+    // builds one value.
+    if (static_cast<std::uint64_t>(exp - min_exp) > static_cast<std::uint64_t>(max_exp - min_exp))
+        [[unlikely]] {
+        return exp > max_exp ? overflow(negative) : underflow(negative);
     }
     return make(negative, exp, sig);
 }
@@ -114,11 +114,46 @@ inline extended finish_rounded(bool negative, std::int64_t exp, std::uint64_t ke
     return finish(negative, exp, sig);
 }
 
-inline double bits_to_double(std::uint64_t bits)
+// a / b for finite a and b, divide(n, rem) giving the quotient of n by b.sig
+// and its remainder, n.high < b.sig.
+template <class Divide>
+inline extended finite_quotient(const extended& a, const extended& b, Divide divide)
 {
-    double v = 0;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
+    std::int64_t exp = std::int64_t{a.exp} - b.exp;
+    u128 n{a.sig, 0};
+    if (a.sig >= b.sig) {
+        n = {a.sig >> 1, a.sig << 63};
+    } else {
+        --exp;
+    }
+    std::uint64_t rem = 0;
+    const std::uint64_t q = divide(n, rem);
+    return finish_rounded(a.negative != b.negative, exp, q, remainder_rest(rem, b.sig));
+}
+
+// The exact product of two finite values: the 128-bit product of the
+// significands is 2^126 or more, so its top 64 bits are either the high half,
+// or, below 2^127, the high half and the top bit of the low half; `rest` is
+// what lies below them, aligned at the top (round.hpp), without a sticky bit.
+struct product {
+    std::int64_t exp;
+    std::uint64_t kept;
+    std::uint64_t rest;
+};
+
+// The product of the significands a and b (top bits set), the sum of their
+// exponents being exp.
+inline product exact_product(std::int64_t exp, std::uint64_t a, std::uint64_t b)
+{
+    const u128 p = wide128::mul(a, b);
+    product r{exp, p.high, p.low};
+    if ((r.kept >> 63) == 0) {
+        r.kept = (r.kept << 1) | (r.rest >> 63);
+        r.rest <<= 1;
+    } else {
+        ++r.exp;
+    }
+    return r;
 }
 
 inline constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
@@ -132,16 +167,15 @@ inline constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
 inline bool narrow(bool negative, std::int64_t exp, std::uint64_t sig, double& v)
 {
     const std::uint64_t sign = negative ? std::uint64_t{1} << 63 : 0;
-    if (exp > 1023) {
-        return false;
-    }
     std::uint64_t bits = 0;
-    if (exp >= -1022) {
+    if (static_cast<std::uint64_t>(exp + 1022) <= 1023 + 1022) { // a normal exponent
         bits = round_nearest_even(sig >> 11, sig << 53) +
                (static_cast<std::uint64_t>(exp + 1022) << 52);
         if (bits >= infinity_bits) {
             return false;
         }
+    } else if (exp > 1023) {
+        return false;
     } else {
         const std::int64_t shift = -1011 - exp; // 12 and more
         if (shift < 64) {
@@ -203,12 +237,11 @@ constexpr extended extended::from_integer(std::uint64_t n, bool negative)
 
 inline extended extended::from_double(double x)
 {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint64_t bits = double_bits(x);
     const bool negative = (bits >> 63) != 0;
     const auto field = static_cast<std::int64_t>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (field != 0 && field != 0x7FF) {
+    if (static_cast<std::uint64_t>(field - 1) < 0x7FE) { // neither 0 nor 0x7FF
         return extended_detail::make(negative, field - 1023,
                                      (fraction | (std::uint64_t{1} << 52)) << 11);
     }
@@ -228,34 +261,55 @@ inline extended extended::from_double(double x)
     return extended_detail::make(negative, -1074 + 63 - lead, fraction << lead);
 }
 
-// The larger operand is widened by 63 bits; the bits of the smaller one shifted
-// out below them are folded into its lowest bit, which then only tells the
-// rounding that the value is not on a boundary. An exact zero difference is +0.
+// The smaller operand, shifted to the larger one's scale, is held in two words
+// when they are less than 64 places apart, so that the sum or difference is
+// exact in 128 bits before its one rounding; further apart, distant_sum takes
+// it. An exact zero difference is +0.
 inline extended operator+(const extended& a, const extended& b)
 {
-    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+    if (!extended_detail::both_finite(a, b)) {
         return extended_detail::special_sum(a, b);
     }
     const bool a_smaller = a.exp != b.exp ? a.exp < b.exp : a.sig < b.sig;
     const extended& big = a_smaller ? b : a;
     const extended& small = a_smaller ? a : b;
     const std::int64_t d = std::int64_t{big.exp} - small.exp;
-    const u128 wide_big{big.sig >> 1, big.sig << 63};
-    u128 aligned{0, 1}; // so far apart that only the sticky bit is left
-    if (d < 127) {
-        const u128 wide_small{small.sig >> 1, small.sig << 63};
-        const auto shift = static_cast<int>(d);
-        aligned = wide128::shr(wide_small, shift);
-        if (shift > 0 && !(wide128::shl(aligned, shift) == wide_small)) {
-            aligned.low |= 1;
+    if (d >= 64) {
+        return extended_detail::distant_sum(big, small, a.negative == b.negative);
+    }
+    const auto s = static_cast<int>(d);
+    const std::uint64_t high = small.sig >> s;
+    const std::uint64_t low = s == 0 ? 0 : small.sig << (64 - s);
+    std::int64_t exp = big.exp;
+    std::uint64_t kept = 0;
+    std::uint64_t rest = 0;
+    if (a.negative == b.negative) {
+        kept = big.sig + high;
+        rest = low;
+        if (kept < high) { // a carry out of the top: one place down, still exact
+            rest = (rest >> 1) | (kept << 63); // the lowest bit of `low` is 0
+            kept = (kept >> 1) | half_unit;
+            ++exp;
+        }
+    } else {
+        kept = big.sig - high - (low != 0 ? 1 : 0);
+        rest = 0 - low;
+        if (kept == 0) {
+            if (rest == 0) {
+                return extended{};
+            }
+            kept = rest;
+            rest = 0;
+            exp -= 64;
+        }
+        const int lead = std::countl_zero(kept);
+        if (lead != 0) {
+            kept = (kept << lead) | (rest >> (64 - lead));
+            rest <<= lead;
+            exp -= lead;
         }
     }
-    const u128 sum = a.negative == b.negative ? wide128::add(wide_big, aligned)
-                                              : wide128::sub(wide_big, aligned);
-    if (sum == u128{}) {
-        return extended{};
-    }
-    return extended::round(big.negative, sum, std::int64_t{big.exp} - 126);
+    return extended_detail::finish_rounded(big.negative, exp, kept, rest);
 }
 
 inline extended operator-(const extended& a)
@@ -270,25 +324,15 @@ inline extended operator-(const extended& a, const extended& b)
     return a + -b;
 }
 
-// The 128-bit product of the significands is exact, and 2^126 or more: its top
-// 64 bits are either the high half, or, below 2^127, the high half and the top
-// bit of the low half. One rounding.
+// The exact product, rounded once.
 inline extended operator*(const extended& a, const extended& b)
 {
-    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+    if (!extended_detail::both_finite(a, b)) {
         return extended_detail::special_product(a, b);
     }
-    const u128 p = wide128::mul(a.sig, b.sig);
-    std::int64_t exp = std::int64_t{a.exp} + b.exp;
-    std::uint64_t kept = p.high;
-    std::uint64_t rest = p.low;
-    if ((kept >> 63) == 0) {
-        kept = (kept << 1) | (rest >> 63);
-        rest <<= 1;
-    } else {
-        ++exp;
-    }
-    return extended_detail::finish_rounded(a.negative != b.negative, exp, kept, rest);
+    const extended_detail::product p =
+        extended_detail::exact_product(std::int64_t{a.exp} + b.exp, a.sig, b.sig);
+    return extended_detail::finish_rounded(a.negative != b.negative, p.exp, p.kept, p.rest);
 }
 
 inline extended square(const extended& x)
@@ -301,20 +345,11 @@ inline extended square(const extended& x)
 // dropped part is from half.
 inline extended operator/(const extended& a, const extended& b)
 {
-    if (a.k != extended::kind::finite || b.k != extended::kind::finite) {
+    if (!extended_detail::both_finite(a, b)) {
         return extended_detail::special_quotient(a, b);
     }
-    std::int64_t exp = std::int64_t{a.exp} - b.exp;
-    u128 n{a.sig, 0};
-    if (a.sig >= b.sig) {
-        n = {a.sig >> 1, a.sig << 63};
-    } else {
-        --exp;
-    }
-    std::uint64_t rem = 0;
-    const std::uint64_t q = wide128::div(n, b.sig, rem);
-    return extended_detail::finish_rounded(a.negative != b.negative, exp, q,
-                                           remainder_rest(rem, b.sig));
+    return extended_detail::finite_quotient(
+        a, b, [&](const u128& n, std::uint64_t& rem) { return wide128::div(n, b.sig, rem); });
 }
 
 inline double store(const extended& x)
@@ -326,3 +361,5 @@ inline double store(const extended& x)
     check_faults();
     return v;
 }
+
+} // namespace num

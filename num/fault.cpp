@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+namespace num {
+
 namespace {
 
 fault_handler handler = nullptr;
@@ -44,3 +46,5 @@ void fault_detail::report()
         }
     }
 }
+
+} // namespace num

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace num {
+
 enum class fault : std::uint8_t {
     invalid = 1,        // 0 / 0, inf - inf, 0 * inf, inf / inf
     divide_by_zero = 2, // a finite nonzero value divided by zero
@@ -40,3 +42,5 @@ inline void check_faults()
         fault_detail::report();
     }
 }
+
+} // namespace num

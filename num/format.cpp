@@ -1,15 +1,44 @@
 #include "num/format.hpp"
 
 #include "num/big.hpp"
+#include "num/bits.hpp"
+#include "num/log10.hpp"
 #include "num/round.hpp"
 #include "num/wide.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+namespace num {
+
 namespace {
+
+// "00" to "99".
+constexpr std::array<char, 200> pairs = [] {
+    std::array<char, 200> p{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        p[2 * i] = static_cast<char>('0' + i / 10);
+        p[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return p;
+}();
+
+// Two digits of n, 0 to 99, at p.
+void write_pair(char* p, std::uint32_t n)
+{
+    std::memcpy(p, pairs.data() + std::size_t{2} * n, 2);
+}
+
+// The six digits of n, 100000 to 999999, at p, by pairs.
+void write_six(char* p, std::uint32_t n)
+{
+    write_pair(p, n / 10000);
+    write_pair(p + 2, n / 100 % 100);
+    write_pair(p + 4, n % 100);
+}
 
 // 5^k for k up to 27, the largest power of five below 2^63.
 constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
@@ -21,72 +50,57 @@ constexpr std::array<std::uint64_t, 28> powers_of_five = [] {
     return p;
 }();
 
-// The integer part of m * 5^j * 2^t and its dropped bits (round.hpp's `rest`),
-// for 0 <= j <= 27, in 128 bits. False when the value does not fit them.
-bool scale_wide(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
+// An integer part and its dropped bits (round.hpp's `rest`).
+struct Scaled {
+    std::uint64_t whole = 0;
+    std::uint64_t rest = 0;
+    bool fits = true;
+};
+
+// Those of m * 5^j * 2^t, for 0 <= j <= 27, in 128 bits; not `fits` when the
+// value does not fit them.
+Scaled scale_wide(std::uint64_t m, int j, std::int64_t t)
 {
     const u128 p = wide128::mul(m, powers_of_five[static_cast<std::size_t>(j)]);
     if (t >= 0) {
         if (p.high != 0 || t >= 64 || (t > 0 && (p.low >> (64 - t)) != 0)) {
-            return false;
+            return {0, 0, false};
         }
-        whole = p.low << t;
-        rest = 0;
-        return true;
+        return {p.low << t, 0, true};
     }
     if (t <= -128) {
-        return false;
+        return {0, 0, false};
     }
     const auto s = static_cast<int>(-t);
     const u128 kept = wide128::shr(p, s);
     if (kept.high != 0) {
-        return false;
+        return {0, 0, false};
     }
     const u128 dropped = wide128::shl(p, 128 - s);
-    whole = kept.low;
-    rest = dropped.high | (dropped.low != 0 ? 1 : 0);
-    return true;
+    return {kept.low, dropped.high | (dropped.low != 0 ? 1 : 0), true};
 }
 
 // The same for any j and t, in integers of any size: (m * 5^j * 2^t), or
 // m * 2^t / 5^-j, by a long division. Its integer part is below 2^24.
-void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std::uint64_t& rest)
+Scaled scale_big(std::uint64_t m, int j, std::int64_t t)
 {
-    big num{static_cast<std::uint32_t>(m)};
+    big numerator{static_cast<std::uint32_t>(m)};
     if ((m >> 32) != 0) {
-        num.push_back(static_cast<std::uint32_t>(m >> 32));
+        numerator.push_back(static_cast<std::uint32_t>(m >> 32));
     }
     big den{1};
     if (j >= 0) {
-        mul_pow5(num, j);
+        mul_pow5(numerator, j);
     } else {
         mul_pow5(den, -j);
     }
     if (t >= 0) {
-        shift_left(num, t);
+        shift_left(numerator, t);
     } else {
         shift_left(den, -t);
     }
-    constexpr int quotient_bits = 24;
-    big step = den;
-    shift_left(step, quotient_bits);
-    whole = 0;
-    for (int bit = quotient_bits; bit >= 0; --bit) {
-        whole <<= 1;
-        if (compare(num, step) >= 0) {
-            subtract(num, step);
-            whole |= 1;
-        }
-        shift_right(step, 1);
-    }
-    if (num.empty()) {
-        rest = 0;
-        return;
-    }
-    big twice = num;
-    shift_left(twice, 1);
-    const int c = compare(twice, den);
-    rest = c > 0 ? half_unit | 1 : c == 0 ? half_unit : 1;
+    const std::uint64_t whole = divide(numerator, den, 24).low;
+    return {whole, remainder_rest(numerator, den), true};
 }
 
 // The six significant digits of `mag` (finite, above 0) as an integer from
@@ -95,8 +109,7 @@ void scale_big(std::uint64_t m, int j, std::int64_t t, std::uint64_t& whole, std
 // part of mag * 10^(5 - x) and the bits below it.
 void six_digits(double mag, std::uint32_t& digits, int& exponent)
 {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &mag, sizeof bits);
+    const std::uint64_t bits = double_bits(mag);
     const auto biased = static_cast<int>(bits >> 52);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
     int q = -1074;
@@ -104,31 +117,40 @@ void six_digits(double mag, std::uint32_t& digits, int& exponent)
         m |= std::uint64_t{1} << 52;
         q = biased - 1075;
     }
-    // floor(log10(2^e)) for the binary exponent e of the leading bit; the
-    // value's decimal exponent is that or one more.
-    const int e2 = 63 - std::countl_zero(m) + q;
-    const int low = (e2 * 78913) >> 18;
-    for (int x = low; x <= low + 1; ++x) {
-        const int j = 5 - x;
-        const std::int64_t t = std::int64_t{q} + j;
-        std::uint64_t whole = 0;
-        std::uint64_t rest = 0;
-        if (j < 0 || j > 27 || !scale_wide(m, j, t, whole, rest)) {
-            scale_big(m, j, t, whole, rest);
-        }
-        if (whole >= 1000000) {
-            continue;
-        }
-        auto n = static_cast<std::uint32_t>(round_nearest_even(whole, rest));
-        int e = x;
-        if (n == 1000000) {
-            n = 100000; // rounded up to the next power of ten
-            ++e;
-        }
-        digits = n;
-        exponent = e;
-        return;
+    // The decimal exponent of 2^e, e the binary exponent of the leading bit;
+    // the value's is that or one more. The integer part for the lower one is
+    // from 10^5 up to below 10^7; at 10^6 or more the exponent is the higher
+    // one, and a tenth of it, the last digit joining the dropped part, is the
+    // integer part for that.
+    int x = floor_log10_pow2(63 - std::countl_zero(m) + q);
+    const int j = 5 - x;
+    const std::int64_t t = std::int64_t{q} + j;
+    Scaled scaled{0, 0, false};
+    if (j >= 0 && j <= 27) {
+        scaled = scale_wide(m, j, t);
     }
+    if (!scaled.fits) {
+        scaled = scale_big(m, j, t);
+    }
+    std::uint64_t whole = scaled.whole;
+    std::uint64_t rest = scaled.rest;
+    if (whole >= 1000000) {
+        const std::uint64_t last = whole % 10;
+        whole /= 10;
+        ++x;
+        // The tenth's dropped part is (last + the old one) / 10 against half.
+        rest = last > 5 || (last == 5 && rest != 0) ? half_unit | 1
+               : last == 5                          ? half_unit
+               : last != 0 || rest != 0             ? 1
+                                                    : 0;
+    }
+    auto n = static_cast<std::uint32_t>(round_nearest_even(whole, rest));
+    if (n == 1000000) {
+        n = 100000; // rounded up to the next power of ten
+        ++x;
+    }
+    digits = n;
+    exponent = x;
 }
 
 } // namespace
@@ -142,51 +164,48 @@ char* format_number(double v, char* out)
     if (v < 0) {
         *out++ = '-';
     }
-    if (v != v || v - v != 0) {
-        const char* const text = v != v ? "nan" : "inf";
-        return std::copy(text, text + 3, out);
-    }
     std::uint32_t six = 0;
     int x = 0;
     six_digits(v < 0 ? -v : v, six, x);
-    char digits[6];
-    for (int i = 5; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + six % 10);
-        six /= 10;
-    }
+    // How many digits are left without the trailing zeros.
     int n = 6;
-    while (n > 1 && digits[n - 1] == '0') {
+    for (std::uint32_t rest = six; rest % 10 == 0; rest /= 10) {
         --n;
     }
+    // Each form writes the six digits and other pieces of fixed size, all
+    // within number_chars, and ends where its text ends: the digits past n
+    // are the zeros dropped.
     if (x < -4 || x > 5) {
-        *out++ = digits[0];
-        if (n > 1) {
-            *out++ = '.';
-            out = std::copy(digits + 1, digits + n, out);
-        }
+        write_six(out + 1, six);
+        out[0] = out[1];
+        out[1] = '.';
+        out += n > 1 ? n + 1 : 1;
         *out++ = 'e';
         *out++ = x < 0 ? '-' : '+';
         const int e = x < 0 ? -x : x;
         if (e >= 100) {
             *out++ = static_cast<char>('0' + e / 100);
         }
-        *out++ = static_cast<char>('0' + e / 10 % 10);
-        *out++ = static_cast<char>('0' + e % 10);
-    } else if (x < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        out = std::fill_n(out, -x - 1, '0');
-        out = std::copy(digits, digits + n, out);
-    } else {
-        const int whole = x + 1;
-        if (n <= whole) {
-            out = std::copy(digits, digits + n, out);
-            out = std::fill_n(out, whole - n, '0');
-        } else {
-            out = std::copy(digits, digits + whole, out);
-            *out++ = '.';
-            out = std::copy(digits + whole, digits + n, out);
-        }
+        write_pair(out, static_cast<std::uint32_t>(e % 100));
+        return out + 2;
     }
-    return out;
+    if (x < 0) {
+        constexpr std::array<char, 5> lead{'0', '.', '0', '0', '0'};
+        std::memcpy(out, lead.data(), lead.size());
+        const int zeros = -x - 1;
+        write_six(out + 2 + zeros, six);
+        return out + 2 + zeros + n;
+    }
+    const int whole = x + 1;
+    write_six(out, six);
+    if (n <= whole) {
+        return out + whole;
+    }
+    for (int k = n; k > whole; --k) {
+        out[k] = out[k - 1]; // the digits after the point up by one
+    }
+    out[whole] = '.';
+    return out + n + 1;
 }
+
+} // namespace num

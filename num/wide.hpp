@@ -9,6 +9,9 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
+
+namespace num {
 
 struct u128 {
     std::uint64_t high = 0;
@@ -41,9 +44,10 @@ constexpr u128 mul(std::uint64_t a, std::uint64_t b)
     const std::uint64_t p01 = a0 * b1;
     const std::uint64_t p10 = a1 * b0;
     const std::uint64_t p11 = a1 * b1;
-    // The middle column: three terms below 2^32 each, no overflow.
-    const std::uint64_t mid = (p00 >> 32) + (p01 & mask) + (p10 & mask);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & mask)};
+    // The middle column with one whole cross product: at most
+    // 2 (2^32 - 1) + (2^32 - 1)^2 = 2^64 - 1, no overflow.
+    const std::uint64_t mid = (p00 >> 32) + (p10 & mask) + p01;
+    return {p11 + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & mask)};
 }
 
 // n / d and n % d for n.high < d, so that the quotient fits 64 bits: the long
@@ -145,8 +149,20 @@ constexpr u128 mul(std::uint64_t a, std::uint64_t b)
     return from_native(native{a} * b);
 }
 
+// The compiler divides 128 bits by 128 in a library call; on x86-64 the
+// processor's own 128-by-64 division takes the case at hand, its quotient
+// fitting 64 bits.
 constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
 {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!std::is_constant_evaluated()) {
+        std::uint64_t q = 0;
+        std::uint64_t r = 0;
+        __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(n.low), "d"(n.high), "rm"(d) : "cc");
+        rem = r;
+        return q;
+    }
+#endif
     const auto q = static_cast<std::uint64_t>(to_native(n) / d);
     rem = n.low - q * d;
     return q;
@@ -180,3 +196,44 @@ namespace wide128 = wide128_native;
 #else
 namespace wide128 = wide128_portable;
 #endif
+
+// Whether wide128::div is one instruction of the processor, which a division
+// by a reciprocal known in advance does not beat.
+#if defined(ZW_HAVE_NATIVE_WIDE) && !defined(ZW_PORTABLE_WIDE) && defined(__x86_64__) &&           \
+    (defined(__GNUC__) || defined(__clang__))
+inline constexpr bool wide_division_in_hardware = true;
+#else
+inline constexpr bool wide_division_in_hardware = false;
+#endif
+
+// The reciprocal of d, 2^63 or more, for div_by_reciprocal:
+// floor((2^128 - 1) / d) - 2^64, which is (2^128 - 1 - 2^64 d) / d.
+constexpr std::uint64_t reciprocal(std::uint64_t d)
+{
+    std::uint64_t rem = 0;
+    return wide128_portable::div(u128{~d, ~std::uint64_t{0}}, d, rem);
+}
+
+// n / d and n % d for d of 2^63 or more and n.high < d, from the reciprocal v
+// of d, for a divisor known in advance: an estimate from one product, then at
+// most two corrections to the exact quotient (Moller and Granlund, "Improved
+// division by invariant integers", 2011, algorithm 4).
+constexpr std::uint64_t div_by_reciprocal(const u128& n, std::uint64_t d, std::uint64_t v,
+                                          std::uint64_t& rem)
+{
+    const u128 estimate = wide128::add(wide128::mul(v, n.high), n);
+    std::uint64_t q = estimate.high + 1;
+    std::uint64_t r = n.low - q * d;
+    if (r > estimate.low) {
+        --q;
+        r += d;
+    }
+    if (r >= d) {
+        ++q;
+        r -= d;
+    }
+    rem = r;
+    return q;
+}
+
+} // namespace num

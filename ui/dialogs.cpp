@@ -2,7 +2,7 @@
 
 #include "calc/elements.hpp"
 #include "console/terminal.hpp"
-#include "num/extended.hpp"
+#include "num/scaled.hpp"
 
 #include <array>
 #include <span>
@@ -122,7 +122,7 @@ void run(const Dialog& dialog)
             // The display value is formed before its label is written, so an
             // overflow in the scaling stops the program before its line.
             const Element& element = dialog.elements[i];
-            const double shown = scaled(out[i], element.unit.factor);
+            const double shown = num::scaled(out[i], element.unit.factor);
             write_text(element.label);
             write_number(shown);
             write_lines(unit_ends[i]);

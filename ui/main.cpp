@@ -33,12 +33,12 @@ constexpr std::string_view menu_head[] = {
 // An arithmetic fault ends the program at once: what the screen was meant to
 // show goes out, the terminal comes back, the two-line report goes to the
 // error output, and the status is 3.
-[[noreturn]] void arithmetic_fault(fault f)
+[[noreturn]] void arithmetic_fault(num::fault f)
 {
     const char* what = "Overflow";
-    if (f == fault::invalid) {
+    if (f == num::fault::invalid) {
         what = "Domain";
-    } else if (f == fault::divide_by_zero) {
+    } else if (f == num::fault::divide_by_zero) {
         what = "Divide by 0";
     }
     die(3, std::string("Floating point error: ") + what + ".\nAbnormal program termination\n");
@@ -54,7 +54,7 @@ constexpr std::string_view menu_head[] = {
 
 int main()
 {
-    set_fault_handler(arithmetic_fault);
+    num::set_fault_handler(arithmetic_fault);
     set_write_failure_handler(write_failure);
     console_open();
     for (;;) {

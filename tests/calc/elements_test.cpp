@@ -1,7 +1,7 @@
 #include "calc/elements.hpp"
-#include "num/extended.hpp"
 #include "num/fault.hpp"
 #include "num/format.hpp"
+#include "num/scaled.hpp"
 #include "sections.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <numbers>
 #include <string>
 #include <vector>
+
+using namespace num;
 
 namespace {
 

@@ -196,8 +196,8 @@ TEST(ReadNumber, LongEntriesHaveTheValueOfTheirWholeText)
     };
     for (const auto& c : cases) {
         double whole = -1;
-        const decimal d = scan_decimal(c.text);
-        const bool taken = d.length == c.text.size() && decimal_to_double(d, whole);
+        const num::decimal d = num::scan_decimal(c.text);
+        const bool taken = d.length == c.text.size() && num::decimal_to_double(d, whole);
         ASSERT_EQ(taken, c.stored) << c.what;
         // In one read the word is scanned where it lies; in reads of 7
         // bytes it is read as it comes.

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+using namespace num;
+
 namespace {
 
 // Where the number that begins `text` ends, by the grammar: an optional sign,

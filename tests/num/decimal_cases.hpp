@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The tests name the arithmetic's types and functions without their namespace.
+using namespace num;
+
 // The value of an entry the scan takes whole.
 inline bool convert_number(const std::string& text, double& v)
 {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace num;
+
 namespace {
 
 std::size_t scan_number(const std::string& text)

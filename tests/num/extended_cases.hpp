@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <string>
 
+// The tests name the arithmetic's types and functions without their namespace.
+using namespace num;
+
 // The processor's flags of the faults the record keeps.
 inline constexpr int faults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 

@@ -1,5 +1,6 @@
 #include "extended_cases.hpp"
 #include "num/extended.hpp"
+#include "num/scaled.hpp"
 #include "x87.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+using namespace num;
 
 namespace {
 

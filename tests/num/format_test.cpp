@@ -1,4 +1,5 @@
 #include "num/format.hpp"
+#include "num/log10.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+using namespace num;
 
 namespace {
 
@@ -175,3 +178,30 @@ TEST(FormatNumber, SameTextAsPrintfG6)
 }
 
 } // namespace
+
+// The digits of 2^m, for every m up to the limit, in base 10^9: 2^m has d
+// digits, so floor(log10(2^m)) is d - 1 and, 2^-m being no power of ten,
+// floor(log10(2^-m)) is -d.
+TEST(FloorLog10Pow2, EveryExponentOfItsRange)
+{
+    std::vector<std::uint32_t> chunks{1}; // least significant first
+    for (int m = 0; m <= floor_log10_pow2_limit; ++m) {
+        int digits = static_cast<int>(chunks.size() - 1) * 9;
+        for (std::uint32_t top = chunks.back(); top != 0; top /= 10) {
+            ++digits;
+        }
+        ASSERT_EQ(floor_log10_pow2(m), digits - 1) << m;
+        if (m > 0) {
+            ASSERT_EQ(floor_log10_pow2(-m), -digits) << -m;
+        }
+        std::uint32_t carry = 0;
+        for (std::uint32_t& c : chunks) {
+            const std::uint32_t t = c * 2 + carry;
+            c = t % 1000000000;
+            carry = t / 1000000000;
+        }
+        if (carry != 0) {
+            chunks.push_back(carry);
+        }
+    }
+}

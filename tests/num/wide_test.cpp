@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 
+using namespace num;
+
 namespace {
 
 std::string hex(const u128& n)
@@ -90,6 +92,31 @@ TEST(Wide, QuotientTimesDivisorPlusRemainderIsTheDividend)
         const std::uint64_t q = wide128::div(n, d, rem);
         ASSERT_LT(rem, d) << hex(n) << " / " << d;
         ASSERT_EQ(wide128::add(wide128::mul(q, d), u128{0, rem}), n) << hex(n) << " / " << d;
+    }
+}
+
+// The division by a reciprocal gives the long division's quotient and
+// remainder, at the ends of its range (the smallest and largest divisor, the
+// largest dividend) and over random operands.
+TEST(Wide, DivisionByReciprocalMatchesTheLongDivision)
+{
+    Words w(96);
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t d = w.next() | (std::uint64_t{1} << 63);
+        if (i % 8 == 1) {
+            d = std::uint64_t{1} << 63;
+        } else if (i % 8 == 2) {
+            d = ~std::uint64_t{0};
+        }
+        u128 n{w.next() % d, w.next()};
+        if (i % 4 == 3) {
+            n = {d - 1, ~std::uint64_t{0} - (w.next() % 4)};
+        }
+        std::uint64_t rem = 0;
+        std::uint64_t want_rem = 0;
+        const std::uint64_t q = div_by_reciprocal(n, d, reciprocal(d), rem);
+        ASSERT_EQ(q, wide128::div(n, d, want_rem)) << hex(n) << " / " << d;
+        ASSERT_EQ(rem, want_rem) << hex(n) << " % " << d;
     }
 }
 
