@@ -45,25 +45,24 @@ constexpr u128 mul(std::uint64_t a, std::uint64_t b)
     const std::uint64_t p10 = a1 * b0;
     const std::uint64_t p11 = a1 * b1;
     // The middle column with one whole cross product: at most
-    // 2 (2^32 - 1) + (2^32 - 1)^2 = 2^64 - 1, no overflow.
+    // 2 (2^32 - 1) + (2^32 - 1)^2 = 2^64 - 1, no overflow. It gives the
+    // carry into the high word; the low word is the product modulo 2^64.
     const std::uint64_t mid = (p00 >> 32) + (p10 & mask) + p01;
-    return {p11 + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & mask)};
+    return {p11 + (p10 >> 32) + (mid >> 32), a * b};
 }
 
-// n / d and n % d for n.high < d, so that the quotient fits 64 bits: the long
-// division of Knuth's algorithm D in base 2^32, two quotient digits, each
-// estimated from the leading digits of the normalised divisor and corrected
-// at most twice (Hacker's Delight, divlu).
-constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
+// (n32 2^64 + n10) / d and its remainder, for d with its top bit set and
+// n32 < d, so that the quotient fits 64 bits: the long division of Knuth's
+// algorithm D in base 2^32, two quotient digits, each estimated from the
+// leading digits of the divisor and corrected at most twice (Hacker's
+// Delight, divlu).
+constexpr std::uint64_t div_normalised(std::uint64_t n32, std::uint64_t n10, std::uint64_t d,
+                                       std::uint64_t& rem)
 {
     constexpr std::uint64_t base = std::uint64_t{1} << 32;
     constexpr std::uint64_t mask = base - 1;
-    const int s = std::countl_zero(d);
-    d <<= s;
     const std::uint64_t d1 = d >> 32;
     const std::uint64_t d0 = d & mask;
-    const std::uint64_t n32 = s == 0 ? n.high : (n.high << s) | (n.low >> (64 - s));
-    const std::uint64_t n10 = n.low << s;
     const std::uint64_t n1 = n10 >> 32;
     const std::uint64_t n0 = n10 & mask;
 
@@ -86,8 +85,22 @@ constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
             break;
         }
     }
-    rem = ((n21 << 32) + n0 - q0 * d) >> s;
+    rem = (n21 << 32) + n0 - q0 * d;
     return (q1 << 32) + q0;
+}
+
+// n / d and n % d for n.high < d. The extended format's significands come
+// normalised; any other divisor is shifted into place first.
+constexpr std::uint64_t div(const u128& n, std::uint64_t d, std::uint64_t& rem)
+{
+    const int s = std::countl_zero(d);
+    if (s == 0) {
+        return div_normalised(n.high, n.low, d, rem);
+    }
+    const std::uint64_t q =
+        div_normalised((n.high << s) | (n.low >> (64 - s)), n.low << s, d << s, rem);
+    rem >>= s;
+    return q;
 }
 
 // n << s and n >> s, 0 <= s < 128.
