@@ -10,3 +10,8 @@ ZW_BENCH_BUILD=build-instructions ZW_BENCH_DESIGNS=500 bench/profile.sh
 # The program's output byte for byte against the commit before the speed work:
 # 300 random sessions of 2,000 designs each, odd entries mixed in.
 ZW_DIFF_BUILD=build-differential bench/differential.sh
+# The arithmetic, the element functions, the reader, the formatter and the
+# display scaling bit for bit against the same commit, with the compiler's and
+# the portable 128-bit arithmetic.
+tests/tools/num_compare.sh 6667f2f 1000000
+ZW_PORTABLE_WIDE=1 tests/tools/num_compare.sh 6667f2f 1000000
