@@ -1,5 +1,6 @@
 #include "console/input.hpp"
 #include "num/decimal.hpp"
+#include "text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -122,23 +123,6 @@ std::vector<std::string> in_reads(const std::string& text, std::size_t size = 40
         chunks.push_back(text.substr(at, size));
     }
     return chunks;
-}
-
-// The decimal digits of `digits` times 5^n.
-std::string times_five(std::string digits, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        int carry = 0;
-        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-            const int d = (*it - '0') * 5 + carry;
-            *it = static_cast<char>('0' + d % 10);
-            carry = d / 10;
-        }
-        if (carry > 0) {
-            digits.insert(digits.begin(), static_cast<char>('0' + carry));
-        }
-    }
-    return digits;
 }
 
 std::uint64_t bits(double v)

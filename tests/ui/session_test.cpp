@@ -3,6 +3,7 @@
 
 #include "run_program.hpp"
 #include "sections.hpp"
+#include "text.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -74,23 +75,6 @@ const std::string bandpass_500_4000_8 = bandpass_drawing + line("L1", "0.545674"
                                         line("C1", "23.2101", "uF") + line("L2", "1.67113", "mH") +
                                         line("C2", "7.57881", "uF") + line("L3", "0.181891", "mH") +
                                         line("C3", "69.6303", "uF") + footer;
-
-// The decimal digits of `digits` times 5^n.
-std::string times_five(std::string digits, int n)
-{
-    for (int k = 0; k < n; ++k) {
-        int carry = 0;
-        for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-            const int d = (*it - '0') * 5 + carry;
-            *it = static_cast<char>('0' + d % 10);
-            carry = d / 10;
-        }
-        if (carry > 0) {
-            digits.insert(digits.begin(), static_cast<char>('0' + carry));
-        }
-    }
-    return digits;
-}
 
 std::string times(const std::string& s, int n)
 {
