@@ -1,10 +1,14 @@
 // libFuzzer target for the number scanner and conversion, checked against
 // references that share nothing with them: a regular expression of the grammar
-// for where the number ends, and strtold for its value.
+// for where the number ends, and strtold for its value. The entry reader,
+// which takes a long number as it streams in, is checked against the scan of
+// the whole text.
 
+#include "console/input.hpp"
 #include "num/decimal.hpp"
 #include "num/format.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,11 +38,55 @@ std::size_t grammar_length(const std::string& text)
     return length;
 }
 
+// The text read as an entry in pieces of 1 to 7 bytes, as a pipe may deliver
+// it: the reader, which keeps a long number's digits bounded as they come,
+// must take the number that the scan of the whole text finds, to the bit,
+// and leave the byte after it unread.
+void check_entry_reader(const std::string& text)
+{
+    const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 7;
+    std::size_t at = 0;
+    Input in;
+    in.source = [&](std::string& into) {
+        if (at >= text.size()) {
+            return Fill::gone;
+        }
+        const std::size_t n = std::min(piece, text.size() - at);
+        into.append(text, at, n);
+        at += n;
+        return Fill::data;
+    };
+    double streamed = 12345.0;
+    const Read got = read_number(in, streamed);
+
+    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string::npos) {
+        if (got != Read::end) {
+            std::abort();
+        }
+        return;
+    }
+    const decimal whole = scan_decimal(std::string_view(text).substr(start));
+    double v = 12345.0;
+    const bool stored = whole.length > 0 && decimal_to_double(whole, v);
+    if ((got == Read::stored) != stored) {
+        std::abort();
+    }
+    if (stored) {
+        const std::size_t next = start + whole.length;
+        const int after = next < text.size() ? static_cast<unsigned char>(text[next]) : -1;
+        if (std::memcmp(&v, &streamed, sizeof v) != 0 || peek_byte(in) != after) {
+            std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    check_entry_reader(text);
     const decimal d = scan_decimal(text);
     const std::size_t length = d.length;
     if (length != grammar_length(text)) {
