@@ -36,8 +36,6 @@
 
 namespace {
 
-// The menu once, as a pipe gets it: the screen that one key at the menu draws.
-constexpr std::size_t menu_bytes = 420;
 constexpr std::size_t output_block = std::size_t{64} * 1024;
 
 // A file of the test's own, removed when it goes.
@@ -222,6 +220,10 @@ void skip_unless_strace()
 TEST(Cost, OutputIntoAPipeIsWrittenInBlocks)
 {
     skip_unless_strace();
+    // The menu once, as a pipe gets it: the screen that one key at the menu
+    // draws (420 bytes today).
+    const std::size_t menu_bytes = count_writes("k").total;
+    ASSERT_GT(menu_bytes, 0U);
     const Writes w = count_writes(std::string(4000, 'x') + "k");
     ASSERT_EQ(w.status, 0);
     EXPECT_EQ(w.total, 4001 * menu_bytes);
