@@ -279,7 +279,8 @@ Read read_number(Input& in, double& v)
     Cursor at(in);
     ShortNumber number;
     double value = 0.0;
-    if (take_number(at, number) && num::decimal_to_double(num::scan_decimal(number.text()), value)) {
+    if (take_number(at, number) &&
+        num::decimal_to_double(num::scan_decimal(number.text()), value)) {
         v = value;
         // A word that goes on past the number ends later, at white space not
         // read yet or at the end of a read.
