@@ -204,14 +204,16 @@ Peaks peaks(const TempFile& input)
     return p;
 }
 
-void skip_unless_strace()
+// Why the writes cannot be counted here, or empty when they can.
+std::string why_no_strace()
 {
     if (!run_directly()) {
-        GTEST_SKIP() << "the program runs under ZW_TEST_WRAPPER";
+        return "the program runs under ZW_TEST_WRAPPER";
     }
     if (std::system("strace -V > /dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "strace is not installed (Debian: sudo apt-get install strace)";
+        return "strace is not installed (Debian: sudo apt-get install strace)";
     }
+    return "";
 }
 
 // Output into a pipe goes out in blocks of 64 KiB, each written once it is
@@ -219,7 +221,9 @@ void skip_unless_strace()
 // write per screen.
 TEST(Cost, OutputIntoAPipeIsWrittenInBlocks)
 {
-    skip_unless_strace();
+    if (const std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     // The menu once, as a pipe gets it: the screen that one key at the menu
     // draws (420 bytes today).
     const std::size_t menu_bytes = count_writes("k").total;
@@ -241,7 +245,9 @@ TEST(Cost, OutputIntoAPipeIsWrittenInBlocks)
 // writes as there are 64 KiB blocks and 4 KiB reads: 686 today.
 TEST(Cost, ScriptedDesignsTakeFewWrites)
 {
-    skip_unless_strace();
+    if (const std::string why = why_no_strace(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
     const Writes w = count_writes(designs(100000));
     ASSERT_EQ(w.status, 0);
     EXPECT_GT(w.total, std::size_t{100000} * 400);

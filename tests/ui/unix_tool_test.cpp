@@ -84,7 +84,13 @@ TEST(UnixToolTerminal, SignalKeysAtAPromptEndTheProgram)
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig)
                     << what << ": " << status;
                 const std::string end = "fg[Hz] = 12" + (echoctl ? c.shown : "");
-                const std::string& out = pty.output();
+                // An emulator (qemu) reports the signal it passed on after
+                // the program's last output; that note is not the program's.
+                std::string out = pty.output();
+                const std::size_t note = out.rfind("qemu: uncaught target signal");
+                if (note != std::string::npos) {
+                    out.erase(note);
+                }
                 EXPECT_EQ(out.substr(out.size() - std::min(out.size(), end.size())), end)
                     << what << ": " << testing::PrintToString(out);
                 EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
