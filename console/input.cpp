@@ -255,20 +255,14 @@ Read read_number(Input& in, double& v)
     // dropped, as it comes, up to the next white space or the end of this
     // read at most.
     const std::string_view unread = std::string_view(in.buf).substr(in.pos);
-    // The common entry, a number followed by white space in what was read,
-    // takes one scan.
-    const num::decimal first = num::scan_decimal(unread);
-    if (first.length > 0 && first.length < unread.size() && is_space(unread[first.length]) &&
-        num::decimal_to_double(first, v)) {
-        in.pos += first.length;
-        return Read::stored;
-    }
-    std::size_t length = 1;
+    // The scan stops where the number does, at the latest at the word's end,
+    // so one scan of what was read serves a word that ends in it.
+    const num::decimal d = num::scan_decimal(unread);
+    std::size_t length = d.length > 0 ? d.length : 1;
     while (length < unread.size() && !is_space(unread[length])) {
         ++length;
     }
     if (length < unread.size()) {
-        const num::decimal d = num::scan_decimal(unread.substr(0, length));
         if (d.length > 0 && num::decimal_to_double(d, v)) {
             in.pos += d.length;
             return Read::stored;
