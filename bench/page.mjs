@@ -16,7 +16,6 @@ import { gzipSync } from 'node:zlib';
 import {
   findChromium, launch, loadPlaywright, openPage, parseArgs, serve,
 } from '../tests/browser/harness.mjs';
-import { serveStatic } from '../tests/browser/static_server.mjs';
 
 const args = parseArgs(process.argv.slice(2));
 const pageDir = resolve(args.page || 'build-browser/page');
@@ -51,7 +50,7 @@ if (playwright === null || chromium === null) {
   console.log('No time to the menu: it needs chromium on PATH and `npm ci` (playwright-core)');
   process.exit(ownPacked <= 100 * 1024 ? 0 : 1);
 }
-const { server, url } = await serve(pageDir);
+const { url, stop } = await serve(pageDir);
 const browser = await launch(playwright, chromium);
 const times = [];
 try {
@@ -63,7 +62,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  await stop();
 }
 function median(list) {
   const t = [...list].sort((a, b) => a - b);
@@ -110,7 +109,7 @@ async function slowVisit(context, url) {
 // A first visit and a repeat visit in each of `slowLoads` fresh contexts,
 // the folder served with the first of `encodings` the browser accepts.
 async function slowVisits(encodings) {
-  const server = await serveStatic(pageDir, { encodings });
+  const server = await serve(pageDir, { encodings });
   const slowBrowser = await launch(playwright, chromium);
   const result = { first: [], repeat: [] };
   try {

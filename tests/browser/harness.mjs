@@ -2,7 +2,7 @@
 // served on 127.0.0.1, chromium driven through playwright-core, the screen
 // read back as text, and the native program fed keys through a pipe.
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { extname, join, normalize, resolve } from 'node:path';
@@ -49,29 +49,68 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
-// A static server for `dir`, as any web host would serve it.
-export async function serve(dir) {
+// The page's folder `dir` served on 127.0.0.1 as a static web host serves it:
+// the right types, optionally a compressed copy (FILE.br or FILE.gz beside
+// FILE, the first of `encodings` that the browser accepts), and a log of
+// every request with the status the server answered, so that a test sees
+// what failed. { url, log, stop(), start() }: stop() ends the server and every
+// open connection; start() serves again on the same port (the same origin,
+// so the same service worker).
+export async function serve(dir, { encodings = [] } = {}) {
+  const log = [];
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
     let file = join(dir, path);
+    if (file.startsWith(dir) && existsSync(file) && statSync(file).isDirectory()) {
+      file = join(file, 'index.html');
+    }
     if (!file.startsWith(dir) || !existsSync(file)) {
+      log.push({ path, status: 404 });
       res.writeHead(404).end();
       return;
     }
-    if (statSync(file).isDirectory()) {
-      file = join(file, 'index.html');
-    }
-    res.writeHead(200, {
+    const headers = {
       'Content-Type': types[extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-store',
-    });
-    createReadStream(file).pipe(res);
+    };
+    let body = file;
+    if (encodings.length > 0) {
+      const accepted = String(req.headers['accept-encoding'] || '').split(/\s*,\s*/)
+        .map((e) => e.split(';')[0]);
+      for (const encoding of encodings) {
+        const suffix = { br: '.br', gzip: '.gz' }[encoding];
+        if (accepted.includes(encoding) && existsSync(file + suffix)) {
+          headers['Content-Encoding'] = encoding;
+          body = file + suffix;
+          break;
+        }
+      }
+      headers.Vary = 'Accept-Encoding';
+    }
+    log.push({ path, status: 200, encoding: headers['Content-Encoding'] || 'identity' });
+    res.writeHead(200, headers).end(readFileSync(body));
   });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  let port = 0;
+  const start = () => new Promise((ok) => server.listen(port, '127.0.0.1', () => {
+    port = server.address().port;
+    ok();
+  }));
+  await start();
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    log,
+    start,
+    stop() {
+      server.closeAllConnections();
+      return new Promise((ok) => server.close(ok));
+    },
+  };
 }
 
 export async function launch(playwright, executablePath) {
@@ -128,4 +167,37 @@ export function runNative(program, keys) {
     throw r.error;
   }
   return { out: r.stdout, err: r.stderr, status: r.status };
+}
+
+// The checks of a test: same() compares what a test got with what it wants
+// as JSON, says what differs (line by line for two arrays of lines, under
+// the names given) and counts; end() prints the count and ends the process,
+// with status 1 when a check failed.
+export function checks(gotName = 'got', wantName = 'want') {
+  let failures = 0;
+  let count = 0;
+  return {
+    same(what, got, want) {
+      ++count;
+      const g = JSON.stringify(got);
+      const w = JSON.stringify(want);
+      if (g === w) {
+        return true;
+      }
+      ++failures;
+      console.log(`FAIL ${what}`);
+      if (Array.isArray(got) && Array.isArray(want)) {
+        for (let i = 0; i < Math.max(got.length, want.length); ++i) {
+          if (got[i] !== want[i]) {
+            console.log(`  line ${i + 1}:\n    ${gotName}: ${JSON.stringify(got[i])}\n    ${wantName}: ${JSON.stringify(want[i])}`);
+          }
+        }
+      } else {
+        console.log(`  ${gotName}: ${g}\n  ${wantName}: ${w}`);
+      }
+      return false;
+    },
+    failures: () => failures,
+    count: () => count,
+  };
 }

@@ -15,10 +15,9 @@ import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import {
-  findChromium, loadPlaywright, openPage, parseArgs, runNative, screenTop, settled,
-  terminalLines,
+  checks, findChromium, loadPlaywright, openPage, parseArgs, runNative, screenTop, serve,
+  settled, terminalLines,
 } from './harness.mjs';
-import { serveStatic } from './static_server.mjs';
 
 const args = parseArgs(process.argv.slice(2));
 const source = resolve(fileURLToPath(import.meta.url), '../../..');
@@ -30,18 +29,7 @@ if (!version || !existsSync(`${pageDir}/index.html`) || !existsSync(native)) {
   process.exit(1);
 }
 
-let failures = 0;
-let checks = 0;
-function same(what, got, want) {
-  ++checks;
-  const g = JSON.stringify(got);
-  const w = JSON.stringify(want);
-  if (g !== w) {
-    ++failures;
-    console.log(`FAIL ${what}\n  got:  ${g}\n  want: ${w}`);
-  }
-  return g === w;
-}
+const { same, failures, count } = checks();
 
 // ---- the folder: licences, the worker's list, the compressed copies
 
@@ -87,7 +75,7 @@ const playwright = loadPlaywright();
 const chromiumPath = args.chromium || findChromium();
 if (playwright === null || chromiumPath === null) {
   console.log('SKIPPED: needs chromium on PATH and `npm ci` (playwright-core)');
-  process.exit(failures === 0 ? 77 : 1);
+  process.exit(failures() === 0 ? 77 : 1);
 }
 
 // The result lines of a band-pass design by the native program.
@@ -144,7 +132,7 @@ try {
   // A copy of the folder, which the check of a new release changes.
   const copy = join(work, 'page');
   cpSync(pageDir, copy, { recursive: true });
-  const server = await serveStatic(copy);
+  const server = await serve(copy);
   const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
   const page = await openPage(context, server.url);
   const failed = [];
@@ -198,7 +186,7 @@ try {
 
 // Chromium's installability check: in a persistent profile (a fresh context
 // is an incognito one, never installable).
-const installServer = await serveStatic(pageDir);
+const installServer = await serve(pageDir);
 const profile = await playwright.chromium.launchPersistentContext(join(work, 'profile'), {
   executablePath: chromiumPath, headless: true,
 });
@@ -219,5 +207,5 @@ try {
 }
 same('no request failed on the server (installability)',
   installServer.log.filter((r) => r.status !== 200), []);
-console.log(`${checks - failures} of ${checks} checks passed`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(`${count() - failures()} of ${count()} checks passed`);
+process.exit(failures() === 0 ? 0 : 1);

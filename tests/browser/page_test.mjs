@@ -16,7 +16,7 @@ import { resolve } from 'node:path';
 
 import {
   findChromium, launch, loadPlaywright, openPage, parseArgs, runNative, screenRows,
-  screenTop, serve, settled, statusLine, terminalLines,
+  screenTop, serve, settled, statusLine, terminalLines, checks,
 } from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
@@ -342,28 +342,7 @@ async function axeCheck(page, where) {
 
 // ---- checks
 
-let failures = 0;
-let checks = 0;
-function same(what, got, want) {
-  ++checks;
-  const g = JSON.stringify(got);
-  const w = JSON.stringify(want);
-  if (g === w) {
-    return true;
-  }
-  ++failures;
-  console.log(`FAIL ${what}`);
-  if (Array.isArray(got) && Array.isArray(want)) {
-    for (let i = 0; i < Math.max(got.length, want.length); ++i) {
-      if (got[i] !== want[i]) {
-        console.log(`  line ${i + 1}:\n    page:   ${JSON.stringify(got[i])}\n    native: ${JSON.stringify(want[i])}`);
-      }
-    }
-  } else {
-    console.log(`  page:   ${g}\n  native: ${w}`);
-  }
-  return false;
-}
+const { same, failures, count } = checks('page', 'native');
 
 const menu = lines(menuText).slice(0, -1); // (its last line ends)
 
@@ -528,7 +507,7 @@ async function randomDesigns(page) {
     const ok = same(`design ${n + 1} (${kind}: ${entries.join(' | ')})`,
       await terminalLines(page, top), want.lines);
     same(`design ${n + 1}, the status`, await exitCode(page), want.status);
-    if (!ok && failures > 20) {
+    if (!ok && failures() > 20) {
       break;
     }
     if ((await exitCode(page)) !== null) {
@@ -732,7 +711,7 @@ async function fromFolder(browser) {
   await context.close();
 }
 
-const { server, url } = await serve(pageDir);
+const { url, stop } = await serve(pageDir);
 const browser = await launch(playwright, chromiumPath);
 try {
   const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
@@ -753,7 +732,7 @@ try {
   await fromFolder(browser);
 } finally {
   await browser.close();
-  server.close();
+  await stop();
 }
-console.log(`${checks - failures} of ${checks} comparisons equal`);
-process.exit(failures === 0 ? 0 : 1);
+console.log(`${count() - failures()} of ${count()} comparisons equal`);
+process.exit(failures() === 0 ? 0 : 1);
