@@ -119,4 +119,13 @@ void write_error(std::string_view data);
 // Blanks the console's screen in the colours found at start, cursor home.
 void clear_screen();
 
+// A page that holds the console (the web page) is told, as numbers, what its
+// screen shows as text: each design just printed, with the section's menu
+// key, its entries in the order asked and its element values in the order
+// printed, in hertz, ohms, henries and farads. It also learns from set_mode
+// whether a key (Mode::keys) or an entry (Mode::editing) is awaited. Nothing
+// happens where there is no page, as in every native build.
+void tell_design(char section, const double* entries, std::size_t entry_count, const double* values,
+                 std::size_t value_count);
+
 } // namespace platform

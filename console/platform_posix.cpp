@@ -303,3 +303,9 @@ void platform::write_error(std::string_view data)
 }
 
 void platform::clear_screen() {}
+
+// No page holds a terminal.
+void platform::tell_design(char /*section*/, const double* /*entries*/, std::size_t /*entry_count*/,
+                           const double* /*values*/, std::size_t /*value_count*/)
+{
+}

@@ -39,6 +39,26 @@ EM_JS(bool, host_input_ended, (), { return Module.zwInputEnded(); });
 EM_JS(void, page_write, (int stream, const char* data, int size),
       { Module.zwWrite(stream, HEAPU8.slice(data, data + size)); });
 
+// What the page is told beside the screen: whether a key (0) or an entry (1)
+// is awaited, and each design as numbers. A host without the calls (a
+// test's runner under node) is told nothing.
+EM_JS(void, page_awaiting, (int entry), {
+    if (Module.zwAwaiting) {
+        Module.zwAwaiting(entry ? 'entry' : 'key');
+    }
+});
+EM_JS(void, page_design,
+      (int section, const double* entries, int entry_count, const double* values, int value_count),
+      {
+          if (Module.zwDesign) {
+              const e = entries >> 3;
+              const v = values >> 3;
+              Module.zwDesign(String.fromCharCode(section),
+                              Array.from(HEAPF64.subarray(e, e + entry_count)),
+                              Array.from(HEAPF64.subarray(v, v + value_count)));
+          }
+      });
+
 // NOLINTEND
 
 // What a POSIX shell reports for a program ended by SIGINT or SIGQUIT.
@@ -62,8 +82,24 @@ platform::Console platform::open()
 }
 
 // No driver acts on the keys: the program reads every key as a byte, and
-// its line editor hands on the signal keys at a prompt.
-void platform::set_mode(Mode /*mode*/) {}
+// its line editor hands on the signal keys at a prompt. The page is told
+// whether a key or an entry is awaited, for the keyboard it offers.
+void platform::set_mode(Mode mode)
+{
+    switch (mode) {
+    case Mode::keys: page_awaiting(0); break;
+    case Mode::editing: page_awaiting(1); break;
+    case Mode::found:
+    case Mode::lines: break;
+    }
+}
+
+void platform::tell_design(char section, const double* entries, std::size_t entry_count,
+                           const double* values, std::size_t value_count)
+{
+    page_design(section, entries, static_cast<int>(entry_count), values,
+                static_cast<int>(value_count));
+}
 
 // At a prompt Ctrl-C and Ctrl-backslash end the program as their signals
 // end the native one, with the status a shell reports for them.

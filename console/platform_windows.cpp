@@ -281,3 +281,9 @@ void platform::clear_screen()
     FillConsoleOutputAttribute(out_handle, screen_colours, cells, home, &n);
     SetConsoleCursorPosition(out_handle, home);
 }
+
+// No page holds the Windows console.
+void platform::tell_design(char /*section*/, const double* /*entries*/, std::size_t /*entry_count*/,
+                           const double* /*values*/, std::size_t /*value_count*/)
+{
+}

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,11 @@ int getch();
 Read read_number(double& v);
 bool at_separator();
 void drop_line();
+
+// Tells a page that holds the console of the design just printed (its
+// section's menu key, the entries as asked, the element values as printed);
+// writes nothing, and does nothing where there is no page.
+void report_design(char section, std::span<const double> entries, std::span<const double> values);
 
 // The one way out on a failure: flushes the output, restores the terminal,
 // writes `message` to the error output and exits with `status`.

@@ -127,6 +127,8 @@ void run(const Dialog& dialog)
             write_number(shown);
             write_lines(unit_ends[i]);
         }
+        report_design(dialog.key, std::span<const double>(in).first(dialog.entries.size()),
+                      std::span<const double>(out).first(dialog.elements.size()));
         write_lines(next_cycle);
     }
 }

@@ -6,7 +6,8 @@
 // the keys mean (Ctrl-C at a prompt included) is the program's business.
 'use strict';
 
-// view: {starting(again), write(bytes, done), ended(code), failed(text)};
+// view: {starting(again), write(bytes, done), ended(code), failed(text)},
+// and optionally awaiting(what) and design({section, entries, values});
 // write calls done once the terminal has taken the bytes in; starting is told
 // whether an earlier run is on the terminal.
 // eslint-disable-next-line no-unused-vars
@@ -85,6 +86,18 @@ function zwrotnicaBridge(view) {
     },
     zwPeekInput() {
       return queue.length > 0 ? queue[0] : -1;
+    },
+    // Beside the screen: whether a key or an entry is awaited ('key',
+    // 'entry'), and each design printed, as numbers.
+    zwAwaiting(what) {
+      if (view.awaiting) {
+        view.awaiting(what);
+      }
+    },
+    zwDesign(section, entries, values) {
+      if (view.design) {
+        view.design({ section, entries, values });
+      }
     },
     zwWrite(stream, bytes) {
       ++pendingWrites;

@@ -1,0 +1,8 @@
+// The page beside the screen: each design as numbers (platform::tell_design).
+#include "console/platform.hpp"
+#include "console/terminal.hpp"
+
+void report_design(char section, std::span<const double> entries, std::span<const double> values)
+{
+    platform::tell_design(section, entries.data(), entries.size(), values.data(), values.size());
+}
