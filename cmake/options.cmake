@@ -46,3 +46,14 @@ if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
     target_link_options(zw_options INTERFACE -pie)
   endif()
 endif()
+
+# Line and branch coverage counted by gcov (g++), which tests/tools/coverage.sh
+# reports: every target compiled and linked with --coverage, and _Exit, by
+# which the program ends on a failure, wrapped to write the counts first.
+option(ZW_COVERAGE "Count line and branch coverage with gcov (g++)" OFF)
+if(ZW_COVERAGE)
+  add_library(zw_coverage_exit STATIC ${CMAKE_CURRENT_LIST_DIR}/coverage_exit.cpp)
+  target_compile_options(zw_options INTERFACE --coverage)
+  target_link_options(zw_options INTERFACE --coverage -Wl,--wrap=_Exit)
+  target_link_libraries(zw_options INTERFACE zw_coverage_exit)
+endif()
