@@ -24,15 +24,16 @@ mapfile -t counts < <(find "$build" -name '*.gcda' | sort)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# One folder per object file, so that two objects of the same source (the
+# One report per object file, so that two objects of the same source (the
 # tests build the console library and the program a second time) do not
-# overwrite each other's report; the reports are merged below.
+# overwrite each other's; the reports are merged below. Run from the top of
+# the tree, where the sources are, whose names the build may have made
+# relative to it (-ffile-prefix-map).
 n=0
 for gcda in "${counts[@]}"; do
   n=$((n + 1))
-  mkdir "$work/$n"
-  (cd "$work/$n" && "$gcov" --branch-probabilities --branch-counts --preserve-paths \
-    --object-directory "$(dirname "$gcda")" "${gcda%.gcda}.o" >/dev/null 2>&1) || true
+  (cd "$root" && "$gcov" --stdout --branch-probabilities --branch-counts \
+    --object-directory "$(dirname "$gcda")" "${gcda%.gcda}.o" 2>/dev/null) >"$work/$n.gcov" || true
 done
 
 # The program's sources that this build compiled, and those it did not.
@@ -48,6 +49,7 @@ find "$work" -name '*.gcov' -print0 | xargs -0 awk -v root="$root/" -v list="${s
     path = $0
     sub(/^ *-: *0:Source:/, "", path)
     if (index(path, root) == 1) path = substr(path, length(root) + 1)
+    sub(/^\.\//, "", path)
     file = (path in known) ? path : ""
     if (file != "") seen[file] = 1
     next
