@@ -3,10 +3,10 @@
 # (CTest label browser), the close band-pass screens of the same module run
 # under node through pipes, and the page's figures: its size and the time to
 # its menu, also over a slow mobile network. Needs the Debian packages
-# emscripten and chromium, and `npm ci`.
+# emscripten and chromium, and `npm ci`. Built with Ninja.
 source .ci/lib.sh
 native_build
-cmake --preset browser -DZW_WARNINGS_AS_ERRORS=ON
+ninja_configure browser build-browser -DZW_WARNINGS_AS_ERRORS=ON
 cmake --build build-browser -j "$ZW_JOBS"
 # The WebAssembly platform file against emscripten's headers, which the
 # native compile commands of the format step cannot give it.

@@ -23,6 +23,19 @@ native_build() {
   fi
 }
 
+# Configures the preset PRESET with Ninja, with the further cmake arguments
+# given: a build folder that an earlier run configured with another
+# generator, which CMake cannot change, is made anew.
+#   ninja_configure PRESET FOLDER [CMAKE_ARGS...]
+ninja_configure() {
+  local preset=$1 dir=$2
+  shift 2
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake --preset "$preset" -G Ninja "$@"
+}
+
 # A wine of its own for the calling step: WINEPREFIX under ZW_CI_TMP (the
 # driver's cleanup ends its wineserver), no debug output, no Mono or Gecko
 # installer; the wineserver started quietly first, because wine's background

@@ -7,7 +7,7 @@
 #
 #   bench/differential.sh [REFERENCE_COMMIT]
 #
-# REFERENCE_COMMIT defaults to 6667f2f, the last commit before the speed work.
+# REFERENCE_COMMIT defaults to the one of bench/reference.sh.
 # ZW_DIFF_SESSIONS sets the number of sessions (300), ZW_DIFF_DESIGNS the
 # designs in each (2000), ZW_DIFF_BUILD the folder of the two builds
 # (build-differential), ZW_JOBS the sessions run at once (8).
@@ -15,7 +15,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-reference=${1:-6667f2f}
+# shellcheck source=bench/reference.sh
+source "$here/reference.sh"
+reference=${1:-$reference_commit}
 sessions=${ZW_DIFF_SESSIONS:-300}
 designs=${ZW_DIFF_DESIGNS:-2000}
 build=${ZW_DIFF_BUILD:-$root/build-differential}

@@ -10,14 +10,16 @@
 #
 #   bench/instructions.sh [REFERENCE_COMMIT]
 #
-# REFERENCE_COMMIT defaults to 6667f2f, the last commit before the speed work.
+# REFERENCE_COMMIT defaults to the one of bench/reference.sh.
 # ZW_BENCH_DESIGNS sets the number of designs (2000), ZW_BENCH_BUILD the
 # folder of the three builds (build-instructions).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-reference=${1:-6667f2f}
+# shellcheck source=bench/reference.sh
+source "$here/reference.sh"
+reference=${1:-$reference_commit}
 designs=${ZW_BENCH_DESIGNS:-2000}
 build=${ZW_BENCH_BUILD:-$root/build-instructions}
 native_goal=6000   # instructions per band-pass design, native 128-bit

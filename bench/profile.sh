@@ -9,7 +9,7 @@
 #   bench/profile.sh [--portable] [REFERENCE_COMMIT]
 #
 # --portable profiles both with the portable 128-bit arithmetic forced;
-# REFERENCE_COMMIT defaults to 6667f2f, the last commit before the speed work.
+# REFERENCE_COMMIT defaults to the one of bench/reference.sh.
 # ZW_BENCH_DESIGNS sets the number of designs (2000), ZW_BENCH_BUILD the folder
 # of the builds (build-instructions, shared with bench/instructions.sh).
 #
@@ -31,7 +31,9 @@ if [ "${1:-}" = --portable ]; then
   wide=portable
   shift
 fi
-reference=${1:-6667f2f}
+# shellcheck source=bench/reference.sh
+source "$here/reference.sh"
+reference=${1:-$reference_commit}
 designs=${ZW_BENCH_DESIGNS:-2000}
 build=${ZW_BENCH_BUILD:-$root/build-instructions}
 

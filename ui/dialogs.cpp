@@ -137,8 +137,18 @@ constexpr Entry fg{"fg[Hz] = ", "Musi byc: fg>0"};
 constexpr Entry fd{"fd[Hz] = ", "Musi byc: fd>0"};
 constexpr Entry robc{"Robc[ohm] = ", "Musi byc: Robc>0"};
 
-// The sections, each described once. A new one is a block like these and its
-// place in the menu below; its element function goes into calc/elements.hpp.
+// The sections, each described once. A new one goes into these places:
+// - here, a block like these and its place in the menu below;
+// - its element function, in calc/elements.hpp and calc/elements.cpp;
+// - its row in tests/support/sections.hpp (key, menu line, function, ladder);
+// - its function, its designs and its orders of evaluation in the tables of
+//   tests/tools/make_references.py, which run once more adds its rows to
+//   tests/calc/reference_cases.inc;
+// - its entry where the documents list the sections: README.md (the table of
+//   keys and the menu), docs/zwrotnica.1.in, packaging/windows/README.txt and
+//   packaging/windows/zwrotnica.txt, which Documents.DescribeEverySectionOfTheMenu
+//   checks, and the words that name all sections in README.md, the Debian
+//   package's description (packaging/packaging.cmake) and NEWS.
 
 // Low-pass: series L1, shunt C, series L2.
 constexpr Drawing lowpass_drawing = {

@@ -51,9 +51,17 @@ endif()
 set(zw_page_compressed ${zw_page_files} ${zw_page_dir}/sw.js ${zw_page_dir}/zwrotnica.js
   ${zw_page_dir}/zwrotnica.wasm)
 list(TRANSFORM zw_page_compressed APPEND .gz OUTPUT_VARIABLE zw_page_gz)
+list(TRANSFORM zw_page_compressed APPEND .br OUTPUT_VARIABLE zw_page_br)
+# A module (FILE.wasm) is written by its program's link beside the loader
+# (FILE.js), which is the target's file: no rule names the module as its
+# output, so the command depends on the target (and through it on the loader),
+# not on the module's file, which Ninja would find no rule for.
+set(zw_page_by_rules ${zw_page_compressed})
+list(FILTER zw_page_by_rules EXCLUDE REGEX "[.]wasm$")
 add_custom_command(OUTPUT ${zw_page_gz}
+  BYPRODUCTS ${zw_page_br}
   COMMAND ${ZW_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/compress.mjs ${zw_page_compressed}
-  DEPENDS zwrotnica ${zw_page_compressed} ${CMAKE_CURRENT_SOURCE_DIR}/compress.mjs)
+  DEPENDS zwrotnica ${zw_page_by_rules} ${CMAKE_CURRENT_SOURCE_DIR}/compress.mjs)
 add_custom_command(OUTPUT ${zw_page_dir}/LICENSE
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${zw_page_dir}/LICENSE
   DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -186,16 +186,42 @@ function entriesFor(above, lo, hi, list) {
   }
 }
 
+// The prompts of a section's dialog in the order it asks them, as the native
+// program shows them in its first design.
+const promptsSeen = new Map();
+function promptsOf(kind) {
+  if (promptsSeen.has(kind)) {
+    return promptsSeen.get(kind);
+  }
+  const out = afterMenu(runNative(native, `${kind}1\n2\n3\n4\n5\n6\n0\nk`).out);
+  const asked = out.slice(0, out.indexOf('Wynik:')).match(/\S+\[\w+\] = /g) || [];
+  for (const p of asked) {
+    if (!prompts.includes(p)) {
+      throw new Error(`dialog ${kind}: no entries are known for the prompt '${p}'`);
+    }
+  }
+  promptsSeen.set(kind, asked);
+  return asked;
+}
+
+// A cut-off after another is above it, as the band-pass upper one must be.
 function randomDesign(kind) {
   const entries = [];
-  if (kind === 's') {
-    const fd = entriesFor(0, 1, 2e4, entries);
-    entriesFor(fd, 0, 0, entries);
-  } else {
-    entriesFor(0, 1, 2e4, entries);
+  let cutoff = 0;
+  for (const p of promptsOf(kind)) {
+    if (p === 'Robc[ohm] = ') {
+      entriesFor(0, 0.5, 64, entries);
+    } else {
+      cutoff = cutoff > 0 ? entriesFor(cutoff, 0, 0, entries) : entriesFor(0, 1, 2e4, entries);
+    }
   }
-  entriesFor(0, 0.5, 64, entries);
   return entries;
+}
+
+// An example design for a dialog: cut-offs of 500 and 5000 Hz, 8 ohm.
+function exampleDesign(kind) {
+  const cutoffs = ['500', '5000'];
+  return promptsOf(kind).map((p) => (p === 'Robc[ohm] = ' ? '8' : cutoffs.shift()));
 }
 
 // ---- driving the page
@@ -345,20 +371,22 @@ async function axeCheck(page, where) {
 const { same, failures, count } = checks('page', 'native');
 
 const menu = lines(menuText).slice(0, -1); // (its last line ends)
+// The sections' keys, from the menu's lines "x - ...", but that of k.
+const sections = menu.filter((l) => /^[a-z] - /.test(l) && l[0] !== 'k').map((l) => l[0]);
 
 async function desktopChecks(page) {
   same('the screen at start is the menu', await screenRows(page), screenOf(menu));
   same('nothing below the terminal while the program runs', await statusLine(page), '');
 
   // Each dialog as it opens, and with one design on it.
-  const examples = { d: ['1000', '8'], g: ['2500', '4'], s: ['500', '5000', '8'] };
-  for (const kind of ['d', 'g', 's']) {
+  for (const kind of sections) {
     const top = await screenTop(page);
     await type(page, kind);
     await settled(page);
     same(`dialog ${kind} as it opens`, await screenRows(page), screenOf(nativeDialog(kind, []).lines));
-    await enter(page, examples[kind]);
-    const want = nativeDialog(kind, examples[kind]).lines;
+    const example = exampleDesign(kind);
+    await enter(page, example);
+    const want = nativeDialog(kind, example).lines;
     same(`dialog ${kind} with a design`, await screenRows(page), screenOf(want));
     same(`dialog ${kind}, every line`, await terminalLines(page, top), want);
     await enter(page, ['0']);
@@ -486,11 +514,10 @@ async function desktopChecks(page) {
 // designs the program ends by k and starts again, so the terminal's
 // scrollback always holds the whole dialog.
 async function randomDesigns(page) {
-  const kinds = ['d', 'g', 's'];
   let faults = 0;
   let sinceRestart = 0;
   for (let n = 0; n < designCount; ++n) {
-    const kind = kinds[n % 3];
+    const kind = sections[n % sections.length];
     const entries = randomDesign(kind);
     const want = nativeDialog(kind, entries);
     // Typed ahead, as fast as the keys go: only the entries that the native

@@ -13,7 +13,8 @@ apart. And for each other order of evaluation in ORDERS (a product of three
 factors grouped the other way, a quotient regrouped, a band-pass branch given its
 frequencies the other way round), which changes the extended result by about a unit in its last place
 and the stored double only rarely, it adds the first of a fixed series of random
-designs whose stored bits that order changes, unless the table has one already.
+designs whose stored bits that order changes, unless the table has one already;
+each order's series is its own, seeded from its name.
 For each quotient regrouped in a low-pass or high-pass element it also looks for
 a design whose printed digits that order changes (one whose exact value lies
 near a halfway point of the six digits) and adds the first it finds; there the
@@ -280,12 +281,15 @@ def main():
     designs = [(name, args) for name, cases in (("fdp", LOWPASS), ("fgp", HIGHPASS),
                                                 ("fsp", BANDPASS)) for args in cases]
     # For each order that no design so far tells apart from the written one,
-    # the first random design that does (the same ones on every run).
-    rng = random.Random(1)
+    # the first random design that does (the same ones on every run). Each
+    # search draws from a generator of its own, seeded from its name, so that
+    # an order or a section added to the tables adds its rows and changes none
+    # of the others.
     found = []
     for order, (name, _) in ORDERS.items():
         if any(tells_apart(order, n, args) for n, args in designs):
             continue
+        rng = random.Random("bits " + order)
         for tries in range(1, 1000001):
             args = random_design(rng, name)
             if tells_apart(order, name, args):
@@ -308,7 +312,7 @@ def main():
             print("%s digits: a design of the table tells it apart" % order)
             digit_orders.append(order)
             continue
-        args, tries = digit_design(rng, order, name)
+        args, tries = digit_design(random.Random("digits " + order), order, name)
         if args is None:
             print("%s: no design found that changes the printed digits" % order)
             continue

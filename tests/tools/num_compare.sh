@@ -7,14 +7,16 @@
 #
 #   tests/tools/num_compare.sh [REFERENCE_COMMIT [CASES_PER_KIND [SEED]]]
 #
-# REFERENCE_COMMIT defaults to 6667f2f, CASES_PER_KIND to 2000000, SEED to 22.
+# REFERENCE_COMMIT defaults to the one of bench/reference.sh, CASES_PER_KIND to 2000000, SEED to 22.
 # CXX names the compiler (g++); ZW_PORTABLE_WIDE=1 builds this tree's side with
 # the portable 128-bit arithmetic.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-reference=${1:-6667f2f}
+# shellcheck source=bench/reference.sh
+source "$root/bench/reference.sh"
+reference=${1:-$reference_commit}
 cases=${2:-2000000}
 seed=${3:-22}
 cxx=${CXX:-g++}

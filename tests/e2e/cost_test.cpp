@@ -225,7 +225,7 @@ TEST(Cost, OutputIntoAPipeIsWrittenInBlocks)
         GTEST_SKIP() << why;
     }
     // The menu once, as a pipe gets it: the screen that one key at the menu
-    // draws (420 bytes today).
+    // draws.
     const std::size_t menu_bytes = count_writes("k").total;
     ASSERT_GT(menu_bytes, 0U);
     const Writes w = count_writes(std::string(4000, 'x') + "k");
@@ -241,8 +241,8 @@ TEST(Cost, OutputIntoAPipeIsWrittenInBlocks)
     EXPECT_LE(w.sizes.size(), w.total / output_block + 2);
 }
 
-// 100,000 designs from a file (440 bytes of output each) take about as many
-// writes as there are 64 KiB blocks and 4 KiB reads: 686 today.
+// 100,000 designs from a file (each a screen of its own, over 400 bytes) take
+// about as many writes as there are 64 KiB blocks and 4 KiB reads.
 TEST(Cost, ScriptedDesignsTakeFewWrites)
 {
     if (const std::string why = why_no_strace(); !why.empty()) {

@@ -224,7 +224,7 @@ TEST(UnixToolOutputFailure, ReaderThatStopsEarlyEndsTheProgramQuietly)
     }
     close(to_head[0]);
     close(from_head[1]);
-    // Every x redraws the 17-line menu: megabytes in all, far beyond a pipe.
+    // Every x redraws the menu: megabytes in all, far beyond a pipe.
     const Outcome ended = run_program(std::string(20000, 'x'), {}, 20000, {-1, to_head[1]});
     close(to_head[1]);
     std::string shown;
