@@ -158,8 +158,7 @@ std::string netlist(std::span<const Way> ways, std::string_view title, int point
     for (const Way& w : ways) {
         if (!(w.network.section != nullptr &&
               w.network.values.size() == w.network.section->elements &&
-              std::isfinite(solve(w.network, 1000).transfer.real()) &&
-              std::isfinite(w.level_db))) {
+              std::isfinite(solve(w.network, 1000).transfer.real()) && std::isfinite(w.level_db))) {
             return {};
         }
     }

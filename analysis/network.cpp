@@ -12,8 +12,8 @@ namespace {
 // every coil's resistance at least 0.
 bool valid(const Network& net)
 {
-    if (net.section == nullptr || net.values.size() != net.section->elements ||
-        !(net.load > 0) || !std::isfinite(net.load)) {
+    if (net.section == nullptr || net.values.size() != net.section->elements || !(net.load > 0) ||
+        !std::isfinite(net.load)) {
         return false;
     }
     for (const double v : net.values) {
@@ -120,30 +120,30 @@ std::vector<double> element_stress(const Network& net, double f, double volts)
             got[static_cast<std::size_t>(i)] = x;
         }
     };
-    const Point p = solve_back(net, f, [&](const Branch& b, const Branch_at& at, complex v,
-                                           complex i) {
-        if (b.arm == Arm::series) {
-            // The current i goes through the branch.
-            if (b.holds == Holds::lc_parallel) {
-                const complex across = i * at.z;
-                put(b.inductor, across / at.zl);
-                put(b.capacitor, across);
+    const Point p =
+        solve_back(net, f, [&](const Branch& b, const Branch_at& at, complex v, complex i) {
+            if (b.arm == Arm::series) {
+                // The current i goes through the branch.
+                if (b.holds == Holds::lc_parallel) {
+                    const complex across = i * at.z;
+                    put(b.inductor, across / at.zl);
+                    put(b.capacitor, across);
+                } else {
+                    put(b.inductor, i);
+                    put(b.capacitor, i * at.zc);
+                }
             } else {
-                put(b.inductor, i);
-                put(b.capacitor, i * at.zc);
+                // The voltage v is across the branch.
+                if (b.holds == Holds::lc_series) {
+                    const complex through = v * at.y;
+                    put(b.inductor, through);
+                    put(b.capacitor, through * at.zc);
+                } else {
+                    put(b.inductor, v / at.zl);
+                    put(b.capacitor, v);
+                }
             }
-        } else {
-            // The voltage v is across the branch.
-            if (b.holds == Holds::lc_series) {
-                const complex through = v * at.y;
-                put(b.inductor, through);
-                put(b.capacitor, through * at.zc);
-            } else {
-                put(b.inductor, v / at.zl);
-                put(b.capacitor, v);
-            }
-        }
-    });
+        });
     // The load's terms times the load's voltage for the source's volts.
     const double scale = std::abs(p.transfer) * volts;
     std::vector<double> out;
@@ -161,8 +161,8 @@ std::vector<Peak> peak_stress(const Network& net, double volts, double low, doub
     }
     std::vector<Peak> peaks;
     for (std::size_t e = 0; e < net.values.size(); ++e) {
-        peaks.push_back(detail::maximize(
-            [&](double f) { return element_stress(net, f, volts)[e]; }, low, high));
+        peaks.push_back(detail::maximize([&](double f) { return element_stress(net, f, volts)[e]; },
+                                         low, high));
     }
     return peaks;
 }
@@ -172,8 +172,7 @@ std::vector<double> cutoffs(const Network& net)
     if (!valid(net)) {
         return {};
     }
-    return detail::roots([&](double f) { return std::norm(solve(net, f).transfer) - 0.5; }, 1,
-                         1e6);
+    return detail::roots([&](double f) { return std::norm(solve(net, f).transfer) - 0.5; }, 1, 1e6);
 }
 
 namespace {
@@ -212,7 +211,10 @@ Point solve(std::span<const Way> ways, double f)
 Extremes extremes(std::span<const Way> ways, double low, double high)
 {
     if (!valid(ways) || !(low > 0) || !(high > low)) {
-        return {{not_a_number, not_a_number}, {not_a_number, not_a_number}, {not_a_number, not_a_number}, {not_a_number, not_a_number}};
+        return {{not_a_number, not_a_number},
+                {not_a_number, not_a_number},
+                {not_a_number, not_a_number},
+                {not_a_number, not_a_number}};
     }
     const auto sum_db = [&](double f) { return db(solve(ways, f).transfer); };
     const auto ohms = [&](double f) { return std::abs(solve(ways, f).impedance); };

@@ -151,8 +151,8 @@ Peak largest_deviation(const Network& exact, const Network& chosen, double low, 
     const auto deviation = [&](double f) {
         return db(solve(chosen, f).transfer) - db(solve(exact, f).transfer);
     };
-    const Peak p = detail::maximize([&](double f) { return std::fabs(deviation(f)); }, low, high,
-                                    1000);
+    const Peak p =
+        detail::maximize([&](double f) { return std::fabs(deviation(f)); }, low, high, 1000);
     if (std::isnan(p.value)) {
         return p;
     }

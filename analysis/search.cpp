@@ -8,8 +8,8 @@ Peak maximize(Function fn, const void* context, double low, double high, int per
 {
     const double lo = std::log(low);
     const double hi = std::log(high);
-    const int steps = std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 *
-                                                             per_decade)));
+    const int steps =
+        std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
     const double step = (hi - lo) / steps;
     const auto at = [&](double x) { return fn(context, std::exp(x)); };
     int best = 0;
@@ -53,13 +53,12 @@ Peak maximize(Function fn, const void* context, double low, double high, int per
     return peak;
 }
 
-std::vector<double> roots(Function fn, const void* context, double low, double high,
-                          int per_decade)
+std::vector<double> roots(Function fn, const void* context, double low, double high, int per_decade)
 {
     const double lo = std::log(low);
     const double hi = std::log(high);
-    const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 *
-                                                             per_decade)));
+    const int steps =
+        std::max(1, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
     const double step = (hi - lo) / steps;
     const auto at = [&](double x) { return fn(context, std::exp(x)); };
     std::vector<double> found;

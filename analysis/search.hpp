@@ -55,8 +55,8 @@ template <typename Fn> Peak maximize(const Fn& fn, double low, double high, int 
 template <typename Fn>
 std::vector<double> roots(const Fn& fn, double low, double high, int per_decade = 200)
 {
-    return roots([](const void* c, double f) { return (*static_cast<const Fn*>(c))(f); }, &fn,
-                 low, high, per_decade);
+    return roots([](const void* c, double f) { return (*static_cast<const Fn*>(c))(f); }, &fn, low,
+                 high, per_decade);
 }
 
 } // namespace analysis::detail

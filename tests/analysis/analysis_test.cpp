@@ -80,8 +80,7 @@ TEST(Analysis, EachSectionIsHalfPowerAtItsCutoffsAndFindsThem)
             const std::vector<double> got = analysis::cutoffs(n);
             ASSERT_EQ(got.size(), want.size()) << name(n);
             for (std::size_t k = 0; k < want.size(); ++k) {
-                EXPECT_NEAR(analysis::db(analysis::solve(n, want[k]).transfer), half_power_db,
-                            1e-9)
+                EXPECT_NEAR(analysis::db(analysis::solve(n, want[k]).transfer), half_power_db, 1e-9)
                     << name(n) << " at " << want[k];
                 EXPECT_NEAR(got[k] / want[k], 1, 1e-9) << name(n);
             }
@@ -338,8 +337,8 @@ TEST(ChosenParts, TheHighPassWithE12Parts)
 // and no corner moves it further.
 TEST(ChosenParts, CutoffSpreadOverTheToleranceCorners)
 {
-    for (const Network& n : {design('d', 1000, 0, 8), design('g', 3000, 0, 4),
-                             design('s', 500, 4000, 8)}) {
+    for (const Network& n :
+         {design('d', 1000, 0, 8), design('g', 3000, 0, 4), design('s', 500, 4000, 8)}) {
         const std::vector<double> f = analysis::cutoffs(n);
         const std::vector<analysis::Spread> s = analysis::cutoff_spread(n, 0.05);
         ASSERT_EQ(s.size(), f.size()) << name(n);
@@ -433,9 +432,8 @@ TEST(Netlist, ValuesToTwelveDigits)
                              {design('s', 20, 20000, 2), true, 0},
                              {design('g', 19999, 0, 16), false, 0}};
     ways[0].network.coil_ohms = {0.35, 0, 1e-3};
-    Network parts = analysis::with_values(ways[1].network,
-                                          analysis::choose_parts(ways[1].network, Series::e24,
-                                                                 true));
+    Network parts = analysis::with_values(
+        ways[1].network, analysis::choose_parts(ways[1].network, Series::e24, true));
     parts.load = 1e6;
     ways.push_back({parts, false, 0});
     const std::string net = analysis::netlist(ways, "values");
