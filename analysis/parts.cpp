@@ -166,6 +166,7 @@ std::vector<Spread> cutoff_spread(const Network& net, double tolerance)
         return {};
     }
     std::vector<Spread> spread;
+    spread.reserve(nominal.size());
     for (const double f : nominal) {
         spread.push_back({f, f});
     }

@@ -50,6 +50,7 @@ std::string name(const Network& n)
 std::vector<double> band(int n = 200)
 {
     std::vector<double> f;
+    f.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         f.push_back(10 * std::pow(4000.0, i / (n - 1.0)));
     }

@@ -129,7 +129,10 @@ Given parse_way(const std::string& text)
         } else if (list == "coil") {
             g.way.network.coil_ohms.push_back(number(word));
         } else {
-            usage("unexpected '" + word + "' in \"" + text + "\"");
+            std::string why = "unexpected '";
+            why += word;
+            why += "' in \"" + text + '"';
+            usage(why);
         }
     }
     if (g.way.network.values.empty()) {
@@ -265,6 +268,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> freqs;
+    freqs.reserve(static_cast<std::size_t>(points));
     for (int i = 0; i < points; ++i) {
         freqs.push_back(10 * std::pow(4000.0, i / (points - 1.0)));
     }

@@ -32,7 +32,9 @@ bool on_path(const std::string& program)
     std::stringstream dirs(path != nullptr ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) {
+        dir += '/';
+        dir += program;
+        if (dir.size() > program.size() + 1 && access(dir.c_str(), X_OK) == 0) {
             return true;
         }
     }
