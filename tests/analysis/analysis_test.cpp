@@ -334,8 +334,9 @@ TEST(ChosenParts, TheHighPassWithE12Parts)
 }
 
 // Scaling every element by k scales the response's frequencies by 1 / k: the
-// corners with every element at +5 % and at -5 % move the cut-off exactly so,
-// and no corner moves it further.
+// corners with every element at +5 % and at -5 % move the cut-off exactly so.
+// The corners with one element against all the others move it further, and
+// the spread holds them too.
 TEST(ChosenParts, CutoffSpreadOverTheToleranceCorners)
 {
     for (const Network& n :
@@ -348,6 +349,20 @@ TEST(ChosenParts, CutoffSpreadOverTheToleranceCorners)
             EXPECT_GE(s[k].high, f[k] / 0.95 * (1 - 1e-9)) << name(n);
             EXPECT_GT(s[k].low, f[k] / 1.2) << name(n);
             EXPECT_LT(s[k].high, f[k] * 1.2) << name(n);
+        }
+        for (std::size_t i = 0; i < n.values.size(); ++i) {
+            for (const double sign : {1.0, -1.0}) {
+                Network corner = n;
+                for (std::size_t j = 0; j < n.values.size(); ++j) {
+                    corner.values[j] *= 1 + (i == j ? sign : -sign) * 0.05;
+                }
+                const std::vector<double> c = analysis::cutoffs(corner);
+                ASSERT_EQ(c.size(), f.size()) << name(corner);
+                for (std::size_t k = 0; k < f.size(); ++k) {
+                    EXPECT_GE(c[k], s[k].low * (1 - 1e-12)) << name(corner);
+                    EXPECT_LE(c[k], s[k].high * (1 + 1e-12)) << name(corner);
+                }
+            }
         }
         const std::vector<analysis::Spread> none = analysis::cutoff_spread(n, 0);
         ASSERT_EQ(none.size(), f.size());
