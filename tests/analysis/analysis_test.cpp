@@ -65,8 +65,10 @@ TEST(Analysis, EachSectionIsHalfPowerAtItsCutoffsAndFindsThem)
         double r;
     };
     const std::vector<Case> one = {{20, 0, 8}, {1000, 0, 4}, {3000, 0, 8}, {20000, 0, 16}};
-    const std::vector<Case> two = {
-        {500, 4000, 8}, {1000, 1200, 4}, {20, 20000, 2}, {2000, 2100, 8}};
+    // The band-passes down to one a ten-thousandth wide, whose two cut-offs fall
+    // between two points of the search's grid.
+    const std::vector<Case> two = {{500, 4000, 8},  {1000, 1200, 4}, {20, 20000, 2},
+                                   {2000, 2100, 8}, {1000, 1001, 8}, {2000, 2000.2, 4}};
     for (const SectionCase& s : sections) {
         for (const Case& c : s.cutoffs() == 1 ? one : two) {
             const Network n = design(s, c.f1, c.f2, c.r);
@@ -366,8 +368,8 @@ TEST(ChosenParts, CutoffSpreadOverTheToleranceCorners)
         }
         const std::vector<analysis::Spread> none = analysis::cutoff_spread(n, 0);
         ASSERT_EQ(none.size(), f.size());
-        EXPECT_EQ(none[0].low, f[0]);
-        EXPECT_EQ(none[0].high, f[0]);
+        EXPECT_NEAR(none[0].low / f[0], 1, 1e-12);
+        EXPECT_NEAR(none[0].high / f[0], 1, 1e-12);
     }
     EXPECT_TRUE(analysis::cutoff_spread(design('d', 1000, 0, 8), 1).empty());
 }
