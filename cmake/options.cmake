@@ -13,10 +13,27 @@ target_compile_options(zw_options INTERFACE
   ${zw_warnings}
   -ffp-contract=off
   $<$<BOOL:${ZW_WARNINGS_AS_ERRORS}>:-Werror>)
+# Nothing of where the tree and the build folder are reaches what is built:
+# the debug information and __FILE__ name the sources from the top of the
+# tree (.) and the build folder as "build", so that two folders build the
+# same bytes. GCC takes the last map that fits a path and clang the longest,
+# so the folder inside the other goes last.
+string(FIND "${PROJECT_BINARY_DIR}/" "${PROJECT_SOURCE_DIR}/" zw_build_in_source)
+set(zw_map_source "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+set(zw_map_build "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+if(zw_build_in_source EQUAL 0)
+  target_compile_options(zw_options INTERFACE ${zw_map_source} ${zw_map_build})
+else()
+  target_compile_options(zw_options INTERFACE ${zw_map_build} ${zw_map_source})
+endif()
 # A Windows program that needs no DLL beyond the system's: the C++ and GCC
 # run-time libraries go into the executable.
 if(MINGW)
   target_link_options(zw_options INTERFACE -static)
+  # The linker writes its time stamp into the PE header: SOURCE_DATE_EPOCH
+  # when set, else the time of the link.
+  set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env
+    SOURCE_DATE_EPOCH=${ZW_SOURCE_DATE_EPOCH})
 endif()
 
 # Debian's hardening build flags, wherever the program is an ELF file, each

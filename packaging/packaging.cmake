@@ -176,6 +176,15 @@ set(CPACK_STRIP_FILES ON)
 # The Debian package takes the default component and "debian"; every other
 # generator takes everything that a plain install takes.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake)
+# The same bytes from the same build: the members' times, modes and order
+# (packaging/cpack_generator.cmake and cpack_post_build.cmake); the folders'
+# modes whatever the umask of cpack (packaging/release.sh runs it with 022,
+# which the modes of the .deb's own members take).
+set(CPACK_ZW_SOURCE_DATE_EPOCH ${ZW_SOURCE_DATE_EPOCH})
+set(CPACK_ZW_ZIP_SCRIPT ${PROJECT_SOURCE_DIR}/packaging/zip.sh)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/cpack_post_build.cmake)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows.cmake)
 endif()

@@ -20,8 +20,34 @@
 # map (zwrotnica.map) shows linked in; the page for the notices of the
 # terminal (xterm.js) and of the Emscripten runtime. The version comes from
 # project(VERSION) in CMakeLists.txt.
+#
+# The same commit builds the same bytes, wherever and whenever it is built
+# (docs/DEVELOPMENT.md, "Checking a release"): every time stamp is
+# SOURCE_DATE_EPOCH, by default the commit's time (in a tree unpacked from the
+# source archive, the one recorded in packaging/source-date); each artifact
+# is built in a new folder, with umask 022 (the modes of the .deb's own
+# members are those of the files cpack writes). Beside the artifacts: the
+# source archive zwrotnica-VERSION.tar.gz (packaging/source-archive.sh; not
+# from a tree without git), and BUILDINFO.txt, the Debian packages of the
+# tools and libraries that built each artifact, with their versions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+umask 022
+git_tree=no
+if git rev-parse --verify -q HEAD >/dev/null 2>&1 && [ -e .git ]; then
+  git_tree=yes
+fi
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  if [ "$git_tree" = yes ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  else
+    SOURCE_DATE_EPOCH=$(head -n 1 packaging/source-date)
+  fi
+fi
+[[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] ||
+  { echo "release: no time for the time stamps: SOURCE_DATE_EPOCH='$SOURCE_DATE_EPOCH'" >&2; exit 1; }
+export SOURCE_DATE_EPOCH
+command -v zip >/dev/null || { echo "release: the ZIPs need zip (Debian: apt-get install zip)" >&2; exit 1; }
 
 artifacts='
 # folder | toolchain                | command      | artifact              | licences
@@ -167,6 +193,79 @@ check_licences() {
   echo "licences of $name: the project's, ${parts[*]}"
 }
 
+# The Debian package and version of each FILE... (a program or a library),
+# one "PACKAGE VERSION" a line, or "FILE: no Debian package".
+debian_packages() {
+  local file path package
+  for file in "$@"; do
+    path=$(realpath -e "$file" 2>/dev/null) || path=$file
+    # Debian's merged /usr: a file of /usr/lib may be known as /lib's.
+    if package=$(dpkg-query -S "$path" 2>/dev/null || dpkg-query -S "${path#/usr}" 2>/dev/null); then
+      package=${package%%: *}
+      package=${package%%, *}
+      printf '%s %s\n' "$package" "$(dpkg-query -W -f '${Version}' "$package")"
+    else
+      printf '%s: no Debian package\n' "$file"
+    fi
+  done | LC_ALL=C sort -u
+}
+
+# Where the program PROGRAM (a name or a path) is, or the name if nowhere.
+program_path() {
+  case $1 in
+    */*) printf '%s\n' "$1" ;;
+    *) command -v "$1" || printf '%s\n' "$1" ;;
+  esac
+}
+
+# What built the artifact NAME in BUILD, of KIND (as in the table), one line
+# a part: the Debian packages of the compiler and its assembler and linker,
+# of every library and object file the link map shows (a static library's
+# code is in the program), and of the tools that made the package; for the
+# page, emscripten's compilers and node, and every package of the npm
+# lockfile with its version and checksum.
+record_tools() {
+  local name=$1 build=$2 kind=$3 cxx files=() prog
+  cxx=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
+  files+=("$(program_path "$cxx")" "$(program_path cmake)")
+  if [ "$kind" = page ]; then
+    local root
+    files+=("$(program_path emcc)" "$(program_path node)" "$(program_path bash)")
+    for prog in clang wasm-ld; do
+      root=$(em-config LLVM_ROOT 2>/dev/null) && files+=("$root/$prog")
+    done
+    root=$(em-config BINARYEN_ROOT 2>/dev/null) && files+=("$root/bin/wasm-opt")
+    files+=("$(program_path zip)")
+  else
+    for prog in cc1plus as ld; do
+      files+=("$(program_path "$("$cxx" -print-prog-name="$prog")")")
+    done
+    files+=("$(program_path "$(sed -n 's/^CMAKE_STRIP:[A-Z]*=//p' "$build/CMakeCache.txt")")")
+    mapfile -t -O "${#files[@]}" files < <(grep -oE '^(LOAD )?/[^ ()]+' "$build/zwrotnica.map" |
+      sed 's/^LOAD //' | grep -v '^/DISCARD/$' | LC_ALL=C sort -u)
+    case $kind in
+      # cpack writes and compresses the package's archives with the
+      # libraries cmake is linked with.
+      deb)
+        files+=("$(program_path gzip)" "$(program_path dpkg-shlibdeps)")
+        mapfile -t -O "${#files[@]}" files < <(ldd "$(program_path cmake)" |
+          awk '$3 ~ /\/lib(archive|z|lzma|zstd|bz2)\.so/ { print $3 }')
+        ;;
+      zip) files+=("$(program_path zip)" "$(program_path bash)") ;;
+    esac
+  fi
+  debian_packages "${files[@]}" | sed "s|^|$name: |"
+  if [ "$kind" = page ]; then
+    echo "$name: node $(node --version)"
+    # shellcheck disable=SC2016 # JavaScript, not the shell's
+    node -e '
+      const lock = require(process.argv[1]);
+      for (const [path, p] of Object.entries(lock.packages || {}))
+        if (path) console.log(`npm ${path.replace(/^.*node_modules\//, "")} ${p.version} ${p.integrity || ""}`);
+    ' "$PWD/package-lock.json" | sed "s|^|$name: |"
+  fi
+}
+
 if [ "${1:-}" = --final ]; then
   shift
   # Before anything is built: NEWS as configure reads it, for a release.
@@ -176,12 +275,21 @@ if [ "${1:-}" = --final ]; then
     printf 'release: not a release of %s:\n%s\n' "$version" "$news" >&2
     exit 1
   fi
+  # What is released is a commit, as its source archive holds it.
+  [ "$git_tree" = yes ] || { echo "release: a release is made from a git checkout" >&2; exit 1; }
+  if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "release: the tree has changes that are not committed" >&2
+    exit 1
+  fi
 fi
 out=${1:-build-release/out}
 jobs=${ZW_JOBS:-8}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/SHA256SUMS
+echo "# What built each artifact: the Debian packages of its compilers, libraries and tools" \
+  > "$out/BUILDINFO.txt"
+echo "== time stamps: $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC') (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
 
 made=()
 while IFS='|' read -r folder toolchain command artifact licences; do
@@ -201,6 +309,7 @@ while IFS='|' read -r folder toolchain command artifact licences; do
     /*) configure+=(--toolchain "$toolchain") ;;
     *) configure+=(--toolchain "cmake/$toolchain") ;;
   esac
+  rm -rf "$build"
   cmake "${configure[@]}" >/dev/null
   cmake --build "$build" -j "$jobs" >/dev/null
   # shellcheck disable=SC2086 # the command is words
@@ -214,8 +323,18 @@ while IFS='|' read -r folder toolchain command artifact licences; do
   check_licences "$PWD/${files[0]}" "$build" "$licences"
   cp "${files[0]}" "$out/"
   made+=("$(basename "${files[0]}")")
+  record_tools "$(basename "${files[0]}")" "$build" "$licences" >> "$out/BUILDINFO.txt"
 done <<<"$artifacts"
 
+if [ "$git_tree" = yes ]; then
+  echo "== source"
+  [ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "release: warning: the tree has changes that are not committed, which the source archive lacks" >&2
+  made+=("$(basename "$(packaging/source-archive.sh "$out")")")
+else
+  echo "== no source archive: this tree is not a git checkout"
+fi
+made+=(BUILDINFO.txt)
 (cd "$out" && sha256sum "${made[@]}" > SHA256SUMS)
 echo "== $out"
 cat "$out/SHA256SUMS"
