@@ -56,16 +56,18 @@ first_difference() {
         grep '^[<>]' "$dir/diff" | sed -n '1,8p'
         return
       fi
-      local member
+      # The first difference in each member: the control archive's md5sums
+      # differ wherever the data does, so the data archive is looked into too.
+      local member found=no
       while read -r member; do
         cmp -s "$dir/a/$member" "$dir/b/$member" && continue
+        found=yes
         case $member in
           *.tar*) first_difference tar "$dir/a/$member" "$dir/b/$member" "$label: $member" ;;
           *) echo "$label: $member: its content" ;;
         esac
-        return
       done < <(ar t "$a")
-      echo "$label: the ar archive itself (its members are the same)"
+      [ "$found" = yes ] || echo "$label: the ar archive itself (its members are the same)"
       ;;
     tar | zip)
       local list_a=$dir/list-a list_b=$dir/list-b
