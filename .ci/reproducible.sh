@@ -52,7 +52,28 @@ for dir in "$two" "$three"; do
     echo "the default build's program differs between $one and $dir"
     status=1
   fi
+  if grep -q -a -F "$dir" "$dir/build/zwrotnica"; then
+    echo "the default build's program in $dir holds its folder's path"
+    status=1
+  fi
 done
+# Nor does a path of the build reach an artifact: every file of each, unpacked,
+# is searched for the folder of the builds.
+unpacked=$tmp/unpacked
+for artifact in "$two"/out/*; do
+  dir=$unpacked/$(basename "$artifact")
+  mkdir -p "$dir"
+  case $artifact in
+    *.deb) dpkg-deb -x "$artifact" "$dir/data" && dpkg-deb -e "$artifact" "$dir/control" ;;
+    *.zip) unzip -q "$artifact" -d "$dir" ;;
+    *.tar.gz) tar -xzf "$artifact" -C "$dir" ;;
+    *) cp "$artifact" "$dir/" ;;
+  esac
+done
+if grep -r -a -l -F "$tmp" "$unpacked"; then
+  echo "the files above hold the build's folder, $tmp"
+  status=1
+fi
 ((status == 0)) || exit 1
 echo "the same bytes from the commit in two folders and from its source archive:"
 cat "$one/out/SHA256SUMS"

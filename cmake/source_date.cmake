@@ -21,7 +21,11 @@ if(ZW_SOURCE_DATE_EPOCH STREQUAL "")
     set(ZW_SOURCE_DATE_EPOCH ${zw_recorded})
   endif()
 endif()
+# A copy of the tree without its git folder: the build still goes, with the
+# time of the configure (packaging/release.sh refuses such a tree).
 if(NOT ZW_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "No time for the build's time stamps: set SOURCE_DATE_EPOCH \
-(seconds since 1970), or build from a git checkout or from the source archive")
+  string(TIMESTAMP ZW_SOURCE_DATE_EPOCH "%s" UTC)
+  message(WARNING "No time for the build's time stamps (SOURCE_DATE_EPOCH, the git \
+commit, or the source archive's packaging/source-date): the packages take the \
+time of this configure, and differ from one build to the next.")
 endif()

@@ -8,7 +8,9 @@
 # the same SHA-256 sum. For each one that differs it names the first member
 # that differs (in a .deb, through its control and data archives; in a ZIP or
 # a tar archive, the first member whose name, place, metadata or content is
-# not the same) and what of it differs. Exits 1 on any difference.
+# not the same) and what of it differs; of a text file, its first lines that
+# differ. The source archive is the one artifact that a rebuild may lack: a
+# build from the archive makes none. Exits 1 on any other difference.
 set -euo pipefail
 
 [ $# = 2 ] || { echo "usage: $0 DIR1 DIR2" >&2; exit 2; }
@@ -29,10 +31,11 @@ tar_listing() {
 # shows of it but its place in the file.
 zip_listing() {
   zipinfo -v "$1" | awk '
-    /^Central directory entry #/ { if (entry != "") print entry; entry = ""; next }
-    /^  [^ ].*$/ && entry == "" && !/^  offset/ { name = $0; sub(/^  /, "", name); entry = name " |"; next }
-    entry != "" && /:/ && !/offset of local header|There are an extra/ { line = $0; gsub(/  +/, " ", line); entry = entry line ";" }
-    /^End-of-central-directory record:/ { if (entry != "") print entry; entry = "" }
+    /^Central directory entry #/ { if (entry != "") print entry; entry = ""; want = 1; next }
+    want && /^  [^ ]/ { name = $0; sub(/^  /, "", name); entry = name " |"; want = 0; next }
+    entry != "" && /:/ && !/offset of local header|There are an extra/ {
+      line = $0; gsub(/  +/, " ", line); entry = entry line ";"
+    }
     END { if (entry != "") print entry }'
 }
 
@@ -46,21 +49,25 @@ first_difference() {
   case $kind in
     deb)
       (cd "$dir/a" && ar x "$a") && (cd "$dir/b" && ar x "$b")
-      if ! diff <(ar tv "$a") <(ar tv "$b") > "$dir/diff"; then
-        echo "$label: the ar members (order, modes, owners, sizes or times):"
+      # Their sizes aside: a member of another size is looked into below.
+      if ! diff <(ar tv "$a" | awk '{ $3 = ""; print }') <(ar tv "$b" | awk '{ $3 = ""; print }') \
+          > "$dir/diff"; then
+        echo "$label: the ar members (order, modes, owners or times):"
         grep '^[<>]' "$dir/diff" | sed -n '1,8p'
         return
       fi
-      local member
+      # The first difference in each member: the control archive's md5sums
+      # differ wherever the data does, so the data archive is looked into too.
+      local member found=no
       while read -r member; do
         cmp -s "$dir/a/$member" "$dir/b/$member" && continue
+        found=yes
         case $member in
           *.tar*) first_difference tar "$dir/a/$member" "$dir/b/$member" "$label: $member" ;;
           *) echo "$label: $member: its content" ;;
         esac
-        return
       done < <(ar t "$a")
-      echo "$label: the ar archive itself (its members are the same)"
+      [ "$found" = yes ] || echo "$label: the ar archive itself (its members are the same)"
       ;;
     tar | zip)
       local list_a=$dir/list-a list_b=$dir/list-b
@@ -86,9 +93,13 @@ first_difference() {
           return
         fi
         if [ "$line_a" != "$line_b" ]; then
-          echo "$label: $name: its metadata:"
+          if [ -f "$dir/a/$name" ] && ! cmp -s "$dir/a/$name" "$dir/b/$name"; then
+            echo "$label: $name: its metadata, and its content ($(cmp "$dir/a/$name" "$dir/b/$name" | sed 's/.*: //')):"
+          else
+            echo "$label: $name: its metadata:"
+          fi
           diff <(tr ';' '\n' <<<"${line_a#* | }") <(tr ';' '\n' <<<"${line_b#* | }") |
-            grep '^[<>]' | sed 's/^/  /'
+            grep '^[<>]' | sed 's/^/  /' || true
           return
         fi
         if [ -f "$dir/a/$name" ] && ! cmp -s "$dir/a/$name" "$dir/b/$name"; then
@@ -106,17 +117,23 @@ status=0
 compared=0
 while read -r name; do
   if [ ! -f "$one/$name" ] || [ ! -f "$two/$name" ]; then
-    echo "$name: only in $([ -f "$one/$name" ] && echo "$one" || echo "$two")"
-    status=1
+    case $name in
+      zwrotnica-*.tar.gz) echo "$name: only in $([ -f "$one/$name" ] && echo "$one" || echo "$two") (not compared)" ;;
+      *) echo "$name: only in $([ -f "$one/$name" ] && echo "$one" || echo "$two")"; status=1 ;;
+    esac
     continue
   fi
   compared=$((compared + 1))
   cmp -s "$one/$name" "$two/$name" && continue
   status=1
   case $name in
-    *.deb) first_difference deb "$one/$name" "$two/$name" "$name" ;;
-    *.zip) first_difference zip "$one/$name" "$two/$name" "$name" ;;
-    *.tar | *.tar.*) first_difference tar "$one/$name" "$two/$name" "$name" ;;
+    *.deb) first_difference deb "$one/$name" "$two/$name" "$name" < /dev/null ;;
+    *.zip) first_difference zip "$one/$name" "$two/$name" "$name" < /dev/null ;;
+    *.tar | *.tar.*) first_difference tar "$one/$name" "$two/$name" "$name" < /dev/null ;;
+    *.txt)
+      echo "$name: differs:"
+      diff "$one/$name" "$two/$name" | grep '^[<>]' | sed -n '1,10p' || true
+      ;;
     *) echo "$name: differs" ;;
   esac
 done < <({ sums "$one"; sums "$two"; } | sort -u)
@@ -125,7 +142,14 @@ if ((compared == 0)); then
   exit 1
 fi
 if ((status == 0)); then
-  cmp -s "$one/SHA256SUMS" "$two/SHA256SUMS" || { echo "SHA256SUMS: differs"; exit 1; }
-  echo "the same bytes: $compared artifacts"
+  # Every sum that both list, as both list it.
+  if ! diff <(sort "$one/SHA256SUMS") <(sort "$two/SHA256SUMS") | grep '^[<>]' |
+      grep -v -E '  zwrotnica-[0-9.]+\.tar\.gz$' > "$work/sums"; then
+    echo "the same bytes: $compared files"
+  else
+    echo "SHA256SUMS differ:"
+    cat "$work/sums"
+    status=1
+  fi
 fi
 exit "$status"

@@ -207,7 +207,7 @@ debian_packages() {
     else
       printf '%s: no Debian package\n' "$file"
     fi
-  done | sort -u
+  done | LC_ALL=C sort -u
 }
 
 # Where the program PROGRAM (a name or a path) is, or the name if nowhere.
@@ -242,15 +242,22 @@ record_tools() {
     done
     files+=("$(program_path "$(sed -n 's/^CMAKE_STRIP:[A-Z]*=//p' "$build/CMakeCache.txt")")")
     mapfile -t -O "${#files[@]}" files < <(grep -oE '^(LOAD )?/[^ ()]+' "$build/zwrotnica.map" |
-      sed 's/^LOAD //' | grep -v '^/DISCARD/$' | sort -u)
+      sed 's/^LOAD //' | grep -v '^/DISCARD/$' | LC_ALL=C sort -u)
     case $kind in
-      deb) files+=("$(program_path gzip)" "$(program_path dpkg-shlibdeps)") ;;
+      # cpack writes and compresses the package's archives with the
+      # libraries cmake is linked with.
+      deb)
+        files+=("$(program_path gzip)" "$(program_path dpkg-shlibdeps)")
+        mapfile -t -O "${#files[@]}" files < <(ldd "$(program_path cmake)" |
+          awk '$3 ~ /\/lib(archive|z|lzma|zstd|bz2)\.so/ { print $3 }')
+        ;;
       zip) files+=("$(program_path zip)" "$(program_path bash)") ;;
     esac
   fi
   debian_packages "${files[@]}" | sed "s|^|$name: |"
   if [ "$kind" = page ]; then
     echo "$name: node $(node --version)"
+    # shellcheck disable=SC2016 # JavaScript, not the shell's
     node -e '
       const lock = require(process.argv[1]);
       for (const [path, p] of Object.entries(lock.packages || {}))
@@ -279,7 +286,9 @@ out=${1:-build-release/out}
 jobs=${ZW_JOBS:-8}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-rm -f "$out"/SHA256SUMS "$out"/BUILDINFO.txt
+rm -f "$out"/SHA256SUMS
+echo "# What built each artifact: the Debian packages of its compilers, libraries and tools" \
+  > "$out/BUILDINFO.txt"
 echo "== time stamps: $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC') (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
 
 made=()
