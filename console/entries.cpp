@@ -52,6 +52,8 @@ void act_on_signal_key(platform::SignalKey key)
     platform::signal_key(key);
 }
 
+constexpr std::string_view too_long_line = ".";
+
 // One line edited at the prompt, with its line end; Ctrl-D on an empty line
 // ends this read only.
 Fill from_editor(std::string& into)
@@ -61,16 +63,17 @@ Fill from_editor(std::string& into)
     // The prompt, or what else the screen line showed when the line began.
     const std::string shown =
         console.output_to_console ? std::string(session::screen_line()) : std::string();
-    std::string line;
+    EditLine line;
     std::string echo;
     for (;;) {
         Key key;
         switch (session::next_terminal_key(key, true)) {
         case session::Next::gone: return Fill::gone;
         case session::Next::resumed:
-            // Stopped and continued: the prompt line again, as typed so far.
+            // Stopped and continued: the prompt line again, as typed so far
+            // (of a line gone beyond what is kept, the part kept).
             echo_text(shown);
-            echo_text(line);
+            echo_text(line.text);
             session::flush_output();
             continue;
         case session::Next::key: break;
@@ -84,7 +87,12 @@ Fill from_editor(std::string& into)
         switch (step) {
         case Edit::more: break;
         case Edit::end: return Fill::end;
-        case Edit::line: into.append(line).push_back('\n'); return Fill::data;
+        case Edit::line:
+            // A line too long to keep stands as a word that is no number, so
+            // that it is refused whole, as an entry.
+            into.append(line.beyond == 0 ? std::string_view(line.text) : too_long_line)
+                .push_back('\n');
+            return Fill::data;
         case Edit::interrupt: act_on_signal_key(platform::SignalKey::interrupt); break;
         case Edit::quit: act_on_signal_key(platform::SignalKey::quit); break;
         case Edit::suspend: act_on_signal_key(platform::SignalKey::suspend); break;
