@@ -51,7 +51,11 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(redirect.in >= 0 ? redirect.in : to_child[0], STDIN_FILENO);
+        if (redirect.in == Redirect::closed) {
+            close(STDIN_FILENO);
+        } else {
+            dup2(redirect.in >= 0 ? redirect.in : to_child[0], STDIN_FILENO);
+        }
         dup2(redirect.out >= 0 ? redirect.out : from_child[1], STDOUT_FILENO);
         dup2(err_child[1], STDERR_FILENO);
         for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0],

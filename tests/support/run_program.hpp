@@ -23,8 +23,10 @@ struct Outcome {
 // beyond any session's: a program that writes without end is stopped there.
 inline constexpr std::size_t capture_cap = std::size_t{64} << 20;
 
-// Descriptors to give the program in place of the pipes, when not -1.
+// Descriptors to give the program in place of the pipes, when not -1;
+// `in` as `closed`: standard input closed.
 struct Redirect {
+    static constexpr int closed = -2;
     int in = -1;
     int out = -1;
 };
