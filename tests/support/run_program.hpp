@@ -38,3 +38,11 @@ struct Redirect {
 Outcome run_program(const std::string& input, const std::vector<std::string>& args = {},
                     int timeout_ms = 10000, Redirect redirect = {},
                     sigpipe on_sigpipe = sigpipe::default_action, std::size_t cap = capture_cap);
+
+// The same with the input written in two parts, the second once the output
+// holds `shown` (written before the program waits for more input), so that
+// the program reads the parts apart however fast it runs: `first` (at most
+// 4 KiB, which a pipe takes in one piece) in one read or more, and `second`
+// in later ones.
+Outcome run_program_in_two_parts(const std::string& first, const std::string& shown,
+                                 const std::string& second);
