@@ -130,7 +130,7 @@ TEST(JobControl, AWriteInterruptedByAStopGoesOn)
         ASSERT_TRUE(pty.wait_stopped(5000, false)) << "stop " << stop;
         pty.signal(SIGCONT);
     }
-    ASSERT_TRUE(pty.wait_for(menu_end, redraws + 1, 10000));
+    ASSERT_TRUE(pty.wait_for(menu_end, redraws + 1));
     pty.send("k");
     const int status = pty.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -103,7 +106,8 @@ TEST(Terminal, TheMenuIsRedrawnInTheKeyReadMode)
 // At a prompt the program edits the line itself, the terminal in its key
 // mode with the signal keys on: it echoes the entry, and the terminal's own
 // erase and kill characters work (DEL and Backspace both erase), keys without
-// a character are not shown, and Ctrl-D on an empty line leaves like 0.
+// a character are not shown, and Ctrl-D on an empty line leaves like 0, this
+// dialog only.
 TEST(Terminal, NumbersAreTypedOnALineTheProgramEdits)
 {
     PtySession pty;
@@ -122,10 +126,20 @@ TEST(Terminal, NumbersAreTypedOnALineTheProgramEdits)
     ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
     EXPECT_NE(pty.output().find("Robc[ohm] = 77\b \b\b \b9\b \b8\r\n"), std::string::npos)
         << testing::PrintToString(pty.output());
-    // Ctrl-D at a prompt leaves the dialog like 0.
+    // Ctrl-D at a prompt leaves the dialog like 0, and that dialog only: the
+    // next one asks its prompts and takes its entries as usual.
     ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
     pty.send("\x04");
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
+    pty.send("g");
+    ASSERT_TRUE(pty.wait_for("fd[Hz] = "));
+    pty.send("3000\n");
+    ASSERT_TRUE(pty.wait_for("fd[Hz] = 3000\r\nRobc[ohm] = "));
+    pty.send("8\n");
+    EXPECT_TRUE(pty.wait_for("C1 = 4.42097 uF")) << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_for("fd[Hz] = ", 2));
+    pty.send("0\n");
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
     pty.send("k");
     const int status = pty.finish();
     ASSERT_TRUE(WIFEXITED(status));
@@ -456,6 +470,35 @@ TEST(Terminal, TheBytesOfOneKeyMayArriveApart)
         EXPECT_EQ(pty.output().find("Zadane"), std::string::npos) << what;
         EXPECT_EQ(count(pty.output(), last_menu_line), 3U) << what;
     }
+}
+
+// The same on the shipped build, whose gap (50 ms) is what a slow link or ssh
+// meets: the bytes of Ctrl-Right 10 ms apart are one key. A loaded machine
+// may hold the test back beyond the gap, so one try of three that reads one
+// key passes; a gap below 10 ms fails every try.
+TEST(Terminal, TheBytesOfOneKeyMayArriveApartWithinTheShippedGap)
+{
+    const std::string bytes = "\x1b[1;5d"; // cut anywhere, its d would open a dialog
+    bool one_key = false;
+    std::string tries;
+    for (int attempt = 0; attempt < 3 && !one_key; ++attempt) {
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+        for (const char b : bytes) {
+            pty.send(std::string(1, b));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // One key: two redraws (its two codes); else a dialog opens.
+        pty.wait_for(last_menu_line, 3, 2000);
+        const bool dialog = pty.output().find("Zadane") != std::string::npos;
+        pty.send(dialog ? "0\nk" : "k");
+        pty.finish();
+        one_key = !dialog && count(pty.output(), last_menu_line) == 3;
+        tries += testing::PrintToString(pty.output().substr(
+                     pty.output().size() - std::min<std::size_t>(pty.output().size(), 80))) +
+                 "\n";
+    }
+    EXPECT_TRUE(one_key) << tries;
 }
 
 // What the key decoder does with what came when nothing more comes: a lone
