@@ -333,6 +333,24 @@ void PtySession::send(const std::string& bytes)
     }
 }
 
+void PtySession::send_taking_output(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        pollfd p{in_, POLLOUT, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & POLLOUT) != 0) {
+            const std::size_t piece = std::min<std::size_t>(bytes.size() - done, 256);
+            const ssize_t n = write(in_, bytes.data() + done, piece);
+            if (n <= 0) {
+                return;
+            }
+            done += static_cast<std::size_t>(n);
+        } else if (!drain(10) && state() == 'Z') {
+            return; // the program has ended
+        }
+    }
+}
+
 void PtySession::signal(int sig)
 {
     kill(program_, sig);

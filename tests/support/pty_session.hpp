@@ -68,6 +68,9 @@ class PtySession {
     // wait channel says; after a short while where that cannot be read).
     bool wait_writing(int timeout_ms = 5000);
     void send(const std::string& bytes);
+    // The same for more than the terminal holds: its output is taken while
+    // the bytes go in, so that the program's echo of them never holds it.
+    void send_taking_output(const std::string& bytes);
     void signal(int sig); // to the program itself, not to the shell
     // Closes the test's end of the output pipe, as a reader that goes away;
     // output() then collects the terminal, where the error output goes.

@@ -147,6 +147,37 @@ TEST(Terminal, NumbersAreTypedOnALineTheProgramEdits)
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
+// The line at a prompt holds 4,095 bytes, as the terminal's own line mode
+// does: a line of that many is taken, a longer one refused whole with the
+// usual message, never read as its first part (here 1000 and blanks, which
+// would be taken). The dialog then asks again and goes on as usual.
+TEST(Terminal, ALineTooLongToKeepIsRefusedWhole)
+{
+    const struct {
+        const char* what;
+        std::size_t blanks;
+        std::string after; // what the program shows once the line is entered
+    } cases[] = {
+        {"4,095 bytes", 4090, "L1 = 1.90986 mH"},
+        {"4,096 bytes", 4091, "Musi byc: liczba, np. 4.7\r\nfg[Hz] = "},
+        {"a megabyte", std::size_t{1} << 20, "Musi byc: liczba, np. 4.7\r\nfg[Hz] = "},
+    };
+    for (const auto& c : cases) {
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << c.what;
+        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << c.what;
+        pty.send_taking_output("1000" + std::string(c.blanks, ' ') + "8\r");
+        EXPECT_TRUE(pty.wait_for(c.after)) << c.what;
+        EXPECT_EQ(count(pty.output(), "Musi byc"), c.blanks > 4090 ? 1U : 0U) << c.what;
+        pty.send(c.blanks > 4090 ? "1000 8\r0\r" : "0\r");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2)) << c.what;
+        EXPECT_EQ(count(pty.output(), "L1 = 1.90986 mH"), 1U) << c.what;
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": " << status;
+    }
+}
+
 // What is typed between the menu key and the prompt shows after the prompt,
 // as if typed there, and Backspace works on it.
 TEST(Terminal, KeysTypedAheadAreShownAfterThePrompt)
