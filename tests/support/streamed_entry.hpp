@@ -7,7 +7,8 @@
 #include "num/decimal.hpp"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,5 +46,6 @@ inline bool streamed_as_whole(const std::string& text, std::size_t piece)
     }
     const std::size_t next = start + whole.length;
     const int after = next < text.size() ? static_cast<unsigned char>(text[next]) : -1;
-    return std::memcmp(&v, &streamed, sizeof v) == 0 && peek_byte(in) == after;
+    return std::bit_cast<std::uint64_t>(v) == std::bit_cast<std::uint64_t>(streamed) &&
+           peek_byte(in) == after;
 }
