@@ -23,9 +23,12 @@ Fill from_bytes(std::string& into)
     session::wait_input(-1);
     char chunk[4096];
     std::size_t got = 0;
-    // The end of a pipe or file, and a read error, end the input for good.
-    if (platform::read_bytes(chunk, sizeof chunk, got) != platform::Got::data) {
-        return Fill::gone;
+    // The end of a pipe or file ends the input for good; a read error ends
+    // the program.
+    switch (platform::read_bytes(chunk, sizeof chunk, got)) {
+    case platform::Got::data: break;
+    case platform::Got::end: return Fill::gone;
+    case platform::Got::failed: session::input_failed();
     }
     into.append(chunk, got);
     return Fill::data;
@@ -52,6 +55,8 @@ void act_on_signal_key(platform::SignalKey key)
     platform::signal_key(key);
 }
 
+constexpr std::string_view too_long_line = ".";
+
 // One line edited at the prompt, with its line end; Ctrl-D on an empty line
 // ends this read only.
 Fill from_editor(std::string& into)
@@ -61,16 +66,17 @@ Fill from_editor(std::string& into)
     // The prompt, or what else the screen line showed when the line began.
     const std::string shown =
         console.output_to_console ? std::string(session::screen_line()) : std::string();
-    std::string line;
+    EditLine line;
     std::string echo;
     for (;;) {
         Key key;
         switch (session::next_terminal_key(key, true)) {
         case session::Next::gone: return Fill::gone;
         case session::Next::resumed:
-            // Stopped and continued: the prompt line again, as typed so far.
+            // Stopped and continued: the prompt line again, as typed so far
+            // (of a line gone beyond what is kept, the part kept).
             echo_text(shown);
-            echo_text(line);
+            echo_text(line.text);
             session::flush_output();
             continue;
         case session::Next::key: break;
@@ -84,7 +90,12 @@ Fill from_editor(std::string& into)
         switch (step) {
         case Edit::more: break;
         case Edit::end: return Fill::end;
-        case Edit::line: into.append(line).push_back('\n'); return Fill::data;
+        case Edit::line:
+            // A line too long to keep stands as a word that is no number, so
+            // that it is refused whole, as an entry.
+            into.append(line.beyond == 0 ? std::string_view(line.text) : too_long_line)
+                .push_back('\n');
+            return Fill::data;
         case Edit::interrupt: act_on_signal_key(platform::SignalKey::interrupt); break;
         case Edit::quit: act_on_signal_key(platform::SignalKey::quit); break;
         case Edit::suspend: act_on_signal_key(platform::SignalKey::suspend); break;
@@ -106,7 +117,7 @@ Fill from_console_lines(std::string& into)
         switch (platform::read_line(wide)) {
         case platform::Got::data: break;
         case platform::Got::end: return Fill::end;
-        case platform::Got::failed: return Fill::gone;
+        case platform::Got::failed: session::input_failed();
         }
         const ConsoleLine line = console_line(wide);
         end_after_line = line.ends_input;

@@ -30,7 +30,8 @@ int pending_next = 0;
 Key repeated;
 int repeats_left = 0;
 
-// Reads what the terminal has into `raw`; false at its end or on an error.
+// Reads what the terminal has into `raw`; false at its end. A read error ends
+// the program.
 bool read_raw()
 {
     if (raw_pos > 0) {
@@ -39,8 +40,10 @@ bool read_raw()
     }
     char chunk[4096];
     std::size_t got = 0;
-    if (platform::read_bytes(chunk, sizeof chunk, got) != platform::Got::data) {
-        return false;
+    switch (platform::read_bytes(chunk, sizeof chunk, got)) {
+    case platform::Got::data: break;
+    case platform::Got::end: return false;
+    case platform::Got::failed: session::input_failed();
     }
     raw.append(chunk, got);
     return true;
@@ -57,8 +60,10 @@ bool next_console_key(Key& key)
     for (;;) {
         session::wait_input(-1);
         platform::KeyEvent event;
-        if (platform::read_event(event) != platform::Got::data) {
-            return false;
+        switch (platform::read_event(event)) {
+        case platform::Got::data: break;
+        case platform::Got::end: return false;
+        case platform::Got::failed: session::input_failed();
         }
         key = console_key(event);
         if (key.count > 0) {

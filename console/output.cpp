@@ -4,6 +4,7 @@
 #include "console/terminal.hpp"
 #include "num/format.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,6 +36,7 @@ bool line_end_writes = false;
 std::string line_shown;
 
 write_failure_handler on_write_failure = nullptr;
+write_failure_handler on_read_failure = nullptr;
 
 void write_out(std::string_view data)
 {
@@ -72,14 +74,21 @@ void collect(std::string_view text)
     output::room.left = keep_screen_line ? 0 : output_limit - used();
 }
 
+// The screen line is kept as far as a prompt line can matter: its prompts
+// and a line typed there, which the line editor keeps up to 4,095 bytes.
+// What a longer line shows beyond is not kept, so that however much is typed
+// at a prompt, its echo costs no memory.
+constexpr std::size_t screen_line_room = std::size_t{16} * 1024;
+
 void keep_on_screen_line(std::string_view text)
 {
     const std::size_t end = text.rfind('\n');
-    if (end == std::string_view::npos) {
-        line_shown.append(text);
-    } else {
-        line_shown.assign(text.substr(end + 1));
+    if (end != std::string_view::npos) {
+        line_shown.clear();
+        text.remove_prefix(end + 1);
     }
+    line_shown.append(
+        text.substr(0, screen_line_room - std::min(screen_line_room, line_shown.size())));
 }
 
 } // namespace
@@ -89,6 +98,19 @@ output::Room output::room{out_buf, output_limit};
 void set_write_failure_handler(write_failure_handler handler)
 {
     on_write_failure = handler;
+}
+
+void set_read_failure_handler(write_failure_handler handler)
+{
+    on_read_failure = handler;
+}
+
+void session::input_failed()
+{
+    if (on_read_failure != nullptr) {
+        on_read_failure(platform::read_failure());
+    }
+    die(1, ""); // no handler, or one that returned
 }
 
 void session::open_output()

@@ -57,8 +57,9 @@ Console open();
 enum class Mode {
     found,   // as found at start
     keys,    // each key as it comes, no echo; Ctrl-C and the like are keys
-    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals, shown
-             // as the terminal's own line mode shows them where it has one
+    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals,
+             // where the console was found with them on, shown as the
+             // terminal's own line mode shows them where it has one
     lines,   // the console's own line input, with its echo (console events)
 };
 // Changes the console's input mode; does nothing where input is no console.
@@ -102,6 +103,9 @@ struct KeyEvent {
     std::uint32_t control = 0; // the modifier and lock-key state
     std::uint16_t repeat = 1;  // how many presses a held key reports at once
 };
+// Why the last read that failed (Got::failed) did, in the C library's words.
+std::string read_failure();
+
 // Reads the next key event of the console (console_lines only).
 Got read_event(KeyEvent& event);
 // Reads one line of the console's own line input, as UTF-16 with its line

@@ -28,6 +28,8 @@ static_assert(std::atomic<platform::Mode>::is_always_lock_free);
 volatile sig_atomic_t resumed = 0;
 // Whether standard output is watched for its reader going away.
 bool watch_output = false;
+// The errno of the last read that failed.
+int read_errno = 0;
 
 // SIGPIPE too: a reader that goes away ends the program as it ends any filter,
 // quietly by the signal, with the terminal given back first.
@@ -170,9 +172,12 @@ platform::Console platform::open()
         found.edit.kill = edit_char(saved_mode, VKILL);
         found.edit.word_erase = edit_char(saved_mode, VWERASE);
         found.edit.eof = edit_char(saved_mode, VEOF);
-        found.edit.interrupt = edit_char(saved_mode, VINTR);
-        found.edit.quit = edit_char(saved_mode, VQUIT);
-        found.edit.suspend = edit_char(saved_mode, VSUSP);
+        // A terminal found without its signal keys (stty -isig) keeps them
+        // off at a prompt too: there they are keys like any other.
+        const bool signals = (saved_mode.c_lflag & ISIG) != 0;
+        found.edit.interrupt = signals ? edit_char(saved_mode, VINTR) : -1;
+        found.edit.quit = signals ? edit_char(saved_mode, VQUIT) : -1;
+        found.edit.suspend = signals ? edit_char(saved_mode, VSUSP) : -1;
         found.edit.echo_control = (saved_mode.c_lflag & ECHOCTL) != 0;
         // Keys: no canonical lines, no echo, no signals from Ctrl-C and
         // friends, no flow control, Enter as carriage return.
@@ -181,9 +186,10 @@ platform::Console platform::open()
         key_mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
         key_mode.c_cc[VMIN] = 1;
         key_mode.c_cc[VTIME] = 0;
-        // A prompt edited by the program: the same, with the signals on.
+        // A prompt edited by the program: the same, with the signals as
+        // found.
         editing_mode = key_mode;
-        editing_mode.c_lflag |= ISIG;
+        editing_mode.c_lflag |= saved_mode.c_lflag & ISIG;
         std::atexit(restore);
         install_handlers();
     }
@@ -266,10 +272,23 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
         if (n == 0) {
             return Got::end;
         }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Standard input was left non-blocking: wait for it as a
+            // blocking read would.
+            pollfd p = {STDIN_FILENO, POLLIN, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
         if (errno != EINTR) {
+            read_errno = errno;
             return Got::failed;
         }
     }
+}
+
+std::string platform::read_failure()
+{
+    return std::strerror(read_errno);
 }
 
 platform::Got platform::read_event(KeyEvent& /*event*/)

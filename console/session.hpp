@@ -46,6 +46,9 @@ bool wait_input(int timeout_ms, bool* resumed = nullptr);
 void flush_output();
 std::string_view screen_line();
 void output_gone();
+// A read of the input failed: ends the program through the read failure
+// handler.
+[[noreturn]] void input_failed();
 // Sets the output up once the console is known.
 void open_output();
 
