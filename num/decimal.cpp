@@ -2,6 +2,7 @@
 
 #include "num/big.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -223,96 +224,222 @@ extended convert_all_digits(const decimal& d)
 
 } // namespace
 
-decimal scan_decimal(std::string_view text)
+// The digits at p, up to the first byte that is no digit or the end: the
+// head takes every digit until it holds head_digits significant ones,
+// leading zeros included, as they add nothing; with head_digits of them it is
+// 10^(head_digits - 1) or more. The others count as digits and, in the tail,
+// whether one is not zero.
+template <bool keep> const char* decimal_scanner::digits(const char* p, const char* const end)
 {
-    decimal d;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        d.negative = text[i] == '-';
-        ++i;
-    }
-    // One digit loop, run over the integer part and over the fraction alike.
-    // The head takes every digit until it holds head_digits significant ones,
-    // leading zeros included, as they add nothing; with head_digits of them
-    // it is 10^(head_digits - 1) or more.
     constexpr std::uint64_t full_head = 1000000000000000000;
     static_assert(digit_count(full_head) == head_digits, "10^(head_digits - 1)");
-    std::uint64_t head = 0;
-    const char* last = nullptr; // the head's last digit
-    bool tail = false;
-    const char* const end = text.data() + n;
-    const auto digits = [&](const char* p) {
-        // Eight digits at once while the head takes every one of them: below
-        // 10^11 before them, so below 10^18 before the last.
-        std::uint64_t eight = 0;
-        while (head < 100000000000 && end - p >= 8 && eight_digits(p, eight)) {
-            head = head * 100000000 + eight;
-            p += 8;
-            last = p - 1;
-        }
-        for (; p != end; ++p) {
-            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (digit > 9) {
-                break;
-            }
-            if (head < full_head) {
-                head = head * 10 + digit;
-                last = p;
-            } else {
-                tail = tail || digit != 0;
-            }
-        }
-        return p;
-    };
-    const char* const int_start = text.data() + i;
-    const char* const int_end = digits(int_start);
-    const char* stop = int_end;
-    d.int_part = std::string_view(int_start, static_cast<std::size_t>(int_end - int_start));
-    if (int_end != end && *int_end == '.') {
-        stop = digits(int_end + 1);
-        d.frac_part = std::string_view(int_end + 1, static_cast<std::size_t>(stop - int_end - 1));
+    const char* const from = p;
+    const char* last = nullptr; // the head's last digit, when in this run
+    std::uint64_t head = head_;
+    bool tail = tail_;
+    // Eight digits at once while the head takes every one of them: below
+    // 10^11 before them, so below 10^18 before the last.
+    std::uint64_t eight = 0;
+    while (head < 100000000000 && end - p >= 8 && eight_digits(p, eight)) {
+        head = head * 100000000 + eight;
+        p += 8;
+        last = p - 1;
     }
-    i = static_cast<std::size_t>(stop - text.data());
-    // A lone point, with no digit on either side, is no number.
-    if (d.int_part.empty() && d.frac_part.empty()) {
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        if (head < full_head) {
+            head = head * 10 + digit;
+            last = p;
+        } else {
+            tail = tail || digit != 0;
+        }
+    }
+    head_ = head;
+    tail_ = tail;
+    const std::int64_t before = int_digits_ + frac_digits_;
+    if (last != nullptr) {
+        head_last_ = before + (last - from);
+    }
+    if constexpr (keep) {
+        keep_digits(from, p);
+    }
+    (phase_ == phase::integer ? int_digits_ : frac_digits_) += p - from;
+    return p;
+}
+
+// Keeps the significant digits among from..to while there is room; the rest
+// only count as the sticky digit.
+void decimal_scanner::keep_digits(const char* from, const char* const to)
+{
+    if (first_ < 0) {
+        const char* const nonzero = std::find_if(from, to, [](char ch) { return ch != '0'; });
+        if (nonzero == to) {
+            return;
+        }
+        first_ = int_digits_ + frac_digits_ + (nonzero - from);
+        from = nonzero;
+    }
+    const auto n = std::min(static_cast<std::size_t>(to - from), kept_digits - kept_);
+    std::memcpy(keep_.data() + kept_, from, n);
+    kept_ += n;
+    if (!sticky_ && std::find_if(from + n, to, [](char ch) { return ch != '0'; }) != to) {
+        sticky_ = true;
+        keep_[kept_digits] = '1';
+    }
+}
+
+// The grammar, resumed where the last piece left it: each phase takes what
+// may follow it, and the first byte that cannot ends the number.
+template <bool keep> std::size_t decimal_scanner::take(std::string_view piece)
+{
+    const char* p = piece.data();
+    const char* const end = p + piece.size();
+    while (p != end && phase_ != phase::ended) {
+        const char ch = *p;
+        const bool digit = is_digit(ch);
+        switch (phase_) {
+        case phase::start:
+            if (ch == '+' || ch == '-') {
+                negative_ = ch == '-';
+                phase_ = phase::sign;
+                ++p;
+                continue;
+            }
+            [[fallthrough]];
+        case phase::sign:
+            if (digit) {
+                phase_ = phase::integer;
+                p = digits<keep>(p, end);
+            } else if (ch == '.') {
+                // A lone point, with no digit on either side, is no number.
+                phase_ = phase::point;
+                ++p;
+            } else {
+                phase_ = phase::ended;
+            }
+            continue;
+        case phase::integer:
+            if (ch == '.') {
+                phase_ = phase::fraction;
+                p = digits<keep>(p + 1, end);
+                continue;
+            }
+            [[fallthrough]];
+        case phase::fraction:
+            if (digit) { // a piece that begins within the digits
+                p = digits<keep>(p, end);
+                continue;
+            }
+            if (ch == 'e' || ch == 'E') {
+                phase_ = phase::exp_mark;
+                ++p;
+            } else {
+                accepted_ = true;
+                phase_ = phase::ended;
+            }
+            continue;
+        case phase::point:
+            if (digit) {
+                phase_ = phase::fraction;
+                p = digits<keep>(p, end);
+            } else {
+                phase_ = phase::ended;
+            }
+            continue;
+        case phase::exp_mark:
+            if (ch == '+' || ch == '-') {
+                exp_negative_ = ch == '-';
+                phase_ = phase::exp_sign;
+                ++p;
+                continue;
+            }
+            [[fallthrough]];
+        case phase::exp_sign:
+        case phase::exponent:
+            if (digit) {
+                phase_ = phase::exponent;
+                for (; p != end && is_digit(*p); ++p) {
+                    exp_ = std::min(exp_ * 10 + (*p - '0'), exp_limit);
+                }
+            } else {
+                // An "e" without its digits makes the whole no number.
+                accepted_ = phase_ == phase::exponent;
+                phase_ = phase::ended;
+            }
+            continue;
+        case phase::ended: break;
+        }
+    }
+    const auto taken = static_cast<std::size_t>(p - piece.data());
+    length_ += taken;
+    return taken;
+}
+
+std::size_t decimal_scanner::feed(std::string_view piece)
+{
+    return take<true>(piece);
+}
+
+// What the scan found, but for the digits that the conversion reads.
+decimal decimal_scanner::fields() const
+{
+    const bool number = ended() ? accepted_
+                                : phase_ == phase::integer || phase_ == phase::fraction ||
+                                      phase_ == phase::exponent;
+    if (!number) {
         return decimal{};
     }
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        bool exp_negative = false;
-        if (j < n && (text[j] == '+' || text[j] == '-')) {
-            exp_negative = text[j] == '-';
-            ++j;
-        }
-        const std::size_t exp_start = j;
-        std::int64_t e = 0;
-        for (; j < n && is_digit(text[j]); ++j) {
-            e = e * 10 + (text[j] - '0');
-            if (e > exp_limit) {
-                e = exp_limit;
-            }
-        }
-        if (j == exp_start) {
-            return decimal{};
-        }
-        d.exp10 = exp_negative ? -e : e;
-        i = j;
-    }
-    d.length = i;
-    d.head = head;
-    d.tail = tail;
-    if (head == 0) {
+    decimal d;
+    d.length = length_;
+    d.negative = negative_;
+    d.head = head_;
+    d.tail = tail_;
+    d.exp10 = exp_negative_ ? -exp_ : exp_;
+    if (head_ == 0) {
         // Only zeros: the power of ten of the last digit of the fraction.
-        d.head_exp = d.exp10 - static_cast<std::int64_t>(d.frac_part.size());
+        d.head_exp = d.exp10 - frac_digits_;
         d.top = d.head_exp;
         return d;
     }
     // The power of ten of the head's last digit, and the number of digits
     // from its first nonzero one.
-    const std::int64_t from_point = int_end - last; // 1 for the integer part's last digit
-    d.head_exp = (from_point > 0 ? from_point - 1 : from_point) + d.exp10;
-    d.top = d.head_exp + digit_count(head);
+    d.head_exp = int_digits_ - 1 - head_last_ + d.exp10;
+    d.top = d.head_exp + digit_count(head_);
+    return d;
+}
+
+decimal decimal_scanner::finish() const
+{
+    decimal d = fields();
+    if (d.head == 0) {
+        return d;
+    }
+    // The kept digits as an integer part, the sticky digit (a one just
+    // below them) last.
+    const std::size_t size = kept_ + (sticky_ ? 1 : 0);
+    d.int_part = std::string_view(keep_.data(), size);
+    d.exp10 += int_digits_ - 1 - first_ - static_cast<std::int64_t>(size - 1);
+    return d;
+}
+
+decimal scan_decimal(std::string_view text)
+{
+    decimal_scanner scan;
+    scan.take<false>(text);
+    decimal d = scan.fields();
+    if (d.length > 0) {
+        // The digits where they are in the text, after the sign.
+        const std::size_t int_start = scan.negative_ || text[0] == '+' ? 1 : 0;
+        const auto int_size = static_cast<std::size_t>(scan.int_digits_);
+        d.int_part = text.substr(int_start, int_size);
+        if (int_start + int_size < text.size() && text[int_start + int_size] == '.') {
+            d.frac_part =
+                text.substr(int_start + int_size + 1, static_cast<std::size_t>(scan.frac_digits_));
+        }
+    }
     return d;
 }
 

@@ -4,6 +4,7 @@
 
 #include "num/extended.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,8 +24,11 @@ struct decimal {
     bool tail = false;
     // The value is below 10^top and at least 10^(top - 1) (when head > 0).
     std::int64_t top = 0;
-    // The digits before and after the point, and the written exponent,
-    // clamped far beyond the range: what the conversion needs past the head.
+    // What the conversion needs past the head: digits before and after a
+    // point, and the power of ten that the integer part's last digit is
+    // multiplied by. From the whole text: its own digits and its written
+    // exponent, clamped far beyond the range. From a text fed in pieces: the
+    // leading digits that can decide the value, in the integer part.
     std::string_view int_part;
     std::string_view frac_part;
     std::int64_t exp10 = 0;
@@ -36,6 +40,54 @@ struct decimal {
 // when none begins there, and also when an "e" that continues the number lacks
 // its digits ("1e", "1e+x").
 decimal scan_decimal(std::string_view text);
+
+// The same scan of a text given in pieces, as it arrives: fed every piece in
+// turn, finish() gives what scan_decimal gives on the whole text, the same
+// length and fields and the same value, however the text was cut. Memory is
+// bounded whatever the number's length: beyond the leading digits that can
+// decide the value, only whether one of the others is not zero is kept.
+class decimal_scanner {
+  public:
+    // Takes the bytes of `piece` that continue the number and returns how
+    // many: all of them while it can go on, fewer when the byte at that
+    // place ends it (it is not part of the number), 0 once it has ended.
+    std::size_t feed(std::string_view piece);
+    // A byte has ended the number; what follows changes nothing.
+    bool ended() const { return phase_ == phase::ended; }
+    // The number of the text fed so far, as if it ended there. Its digits
+    // are the scanner's: it is valid while the scanner is and is not fed.
+    decimal finish() const;
+
+  private:
+    friend decimal scan_decimal(std::string_view text);
+    enum class phase { start, sign, integer, point, fraction, exp_mark, exp_sign, exponent, ended };
+    template <bool keep> std::size_t take(std::string_view piece);
+    template <bool keep> const char* digits(const char* p, const char* end);
+    void keep_digits(const char* from, const char* to);
+    decimal fields() const;
+
+    // The significant digits kept: from 10^308 down, 1,480 of them reach below
+    // 10^-1170, beyond which a digit only counts as a sticky bit.
+    static constexpr std::size_t kept_digits = 1500;
+
+    phase phase_ = phase::start;
+    bool accepted_ = false; // when ended: the text so far was a number
+    std::size_t length_ = 0;
+    bool negative_ = false;
+    bool exp_negative_ = false;
+    std::uint64_t head_ = 0;
+    bool tail_ = false;
+    std::int64_t head_last_ = 0; // the index of the head's last digit
+    std::int64_t int_digits_ = 0;
+    std::int64_t frac_digits_ = 0;
+    std::int64_t exp_ = 0;
+    // The kept digits, from the first that is not zero, whose index is
+    // first_; sticky_: a digit after them is not zero.
+    std::int64_t first_ = -1;
+    std::size_t kept_ = 0;
+    bool sticky_ = false;
+    std::array<char, kept_digits + 1> keep_; // and the sticky digit
+};
 
 // The value rounded once to the extended format, to nearest, ties to even,
 // however many digits it has. A value of 10^309 or more, beyond anything a
