@@ -164,3 +164,17 @@ void drop_line(Input& in)
         }
     }
 }
+
+bool take_rest_of_line(Input& in, int& byte)
+{
+    const std::string_view rest = buffered(in);
+    if (!rest.empty() && rest.back() == '\n' &&
+        rest.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos) {
+        drop_line(in);
+    }
+    if (!has_unread(in)) {
+        return false;
+    }
+    byte = take_byte(in);
+    return true;
+}

@@ -58,3 +58,9 @@ bool at_separator(Input& in);
 
 // Discards the rest of the current line, its line end included.
 void drop_line(Input& in);
+
+// Where entries are lines that the user ended with Enter, a key read takes
+// what is left of the last line first, byte by byte, without reading more;
+// what is left, when it is only white space and the line end, is dropped:
+// no key. False when nothing is left.
+bool take_rest_of_line(Input& in, int& byte);

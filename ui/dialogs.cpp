@@ -1,7 +1,7 @@
 #include "ui/dialogs.hpp"
 
 #include "calc/elements.hpp"
-#include "console/terminal.hpp"
+#include "console/console.hpp"
 #include "num/scaled.hpp"
 
 #include <array>
