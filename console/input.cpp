@@ -106,7 +106,7 @@ Read read_number(Input& in, double& v)
             return Read::stored;
         }
         in.pos += length;
-        return Read::none;
+        return Read::refused;
     }
     // The scan is fed what was read and what comes, until a byte ends the
     // number or this read's input ends; it is not asked again then.
@@ -146,7 +146,7 @@ Read read_number(Input& in, double& v)
         in.pos += piece.size();
         ended = !fill(in);
     }
-    return Read::none;
+    return Read::refused;
 }
 
 bool at_separator(Input& in)

@@ -41,11 +41,11 @@ bool has_unread(const Input& in);
 std::string_view buffered(const Input& in);
 
 enum class Read {
-    stored, // a number was read and stored
-    none,   // no number begins here, or one beyond the double range; nothing
-            // is stored, and the word is taken up to the white space or the
-            // end of the read that ends it
-    end,    // input ended before a number began
+    stored,  // a number was read and stored
+    refused, // no number begins here, or one beyond the double range; nothing
+             // is stored, and the word is taken up to the white space or the
+             // end of the read that ends it
+    end,     // input ended before a number began
 };
 
 // Skips white space, line ends included, then reads one number; the byte that

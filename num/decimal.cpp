@@ -150,7 +150,7 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
         } else {
             shift_left(d, -excess);
         }
-        return extended::round(negative, to_wide(d), k + excess, sticky);
+        return extended::round(negative, to_u128(d), k + excess, sticky);
     }
     // d / 10^j = d / 5^j * 2^-j, by a long division giving 66 or 67 bits.
     const std::int64_t j = -k;
@@ -189,7 +189,7 @@ inline extended short_value(const decimal& d)
     if (k > 0) {
         return value * scale;
     }
-    if constexpr (wide_division_in_hardware) {
+    if constexpr (u128_division_in_hardware) {
         return value / scale;
     }
     return extended_detail::finite_quotient(value, scale, [&](const u128& n, std::uint64_t& rem) {

@@ -63,7 +63,7 @@ TEST(ReadNumber, TheCharacterThatEndsANumberStays)
     EXPECT_EQ(v, 12.0);
     EXPECT_FALSE(at_separator(p.in));
     v = 5;
-    EXPECT_EQ(read_number(p.in, v), Read::none); // fails at the letter
+    EXPECT_EQ(read_number(p.in, v), Read::refused); // fails at the letter
     EXPECT_EQ(v, 5.0);
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
@@ -76,13 +76,13 @@ TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 {
     ChunkInput p({"1e999x x\n1e-999 1e"});
     double v = 3;
-    EXPECT_EQ(read_number(p.in, v), Read::none);
+    EXPECT_EQ(read_number(p.in, v), Read::refused);
     EXPECT_EQ(v, 3.0);
     EXPECT_TRUE(at_separator(p.in));
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(read_number(p.in, v), Read::none); // an "e" without its digits
+    EXPECT_EQ(read_number(p.in, v), Read::refused); // an "e" without its digits
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::end);
     EXPECT_EQ(read_number(p.in, v), Read::end);
@@ -112,7 +112,7 @@ TEST(ReadNumber, LongEntriesAreReadWhole)
     double v = 0;
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 2.5);
-    EXPECT_EQ(read_number(p.in, v), Read::none);
+    EXPECT_EQ(read_number(p.in, v), Read::refused);
 }
 
 // The bytes of `text` in reads of `size` bytes (4,096 as a file gives them).
@@ -148,7 +148,7 @@ TEST(ReadNumber, LongEntriesHaveTheValueOfTheirWholeText)
                 c.what + std::string(", reads of ") + std::to_string(read_size);
             ChunkInput p(in_reads(c.text + " 5\n", read_size));
             double v = -1;
-            ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::none) << what;
+            ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::refused) << what;
             EXPECT_TRUE(at_separator(p.in)) << what;
             if (c.stored) {
                 EXPECT_EQ(bits(v), bits(whole)) << what;
