@@ -111,6 +111,8 @@ void act_on_signal_key(platform::SignalKey key)
     platform::signal_key(key);
 }
 
+constexpr std::string_view too_long_line = ".";
+
 // One line edited at the prompt, with its line end; Ctrl-D on an empty line
 // ends this read only.
 Fill from_editor(std::string& into)
@@ -120,16 +122,17 @@ Fill from_editor(std::string& into)
     // The prompt, or what else the screen line showed when the line began.
     const std::string shown =
         console.output_to_console ? std::string(screen_line::text()) : std::string();
-    std::string line;
+    EditLine line;
     std::string echo;
     for (;;) {
         Key key;
         switch (next_key(key, true)) {
         case Next::gone: return Fill::gone;
         case Next::resumed:
-            // Stopped and continued: the prompt line again, as typed so far.
+            // Stopped and continued: the prompt line again, as typed so far
+            // (of a line gone beyond what is kept, the part kept).
             echo_text(shown);
-            echo_text(line);
+            echo_text(line.text);
             flush_output();
             continue;
         case Next::key: break;
@@ -143,7 +146,12 @@ Fill from_editor(std::string& into)
         switch (step) {
         case Edit::more: break;
         case Edit::end: return Fill::end;
-        case Edit::line: into.append(line).push_back('\n'); return Fill::data;
+        case Edit::line:
+            // A line too long to keep stands as a word that is no number, so
+            // that it is refused whole, as an entry.
+            into.append(line.beyond == 0 ? std::string_view(line.text) : too_long_line)
+                .push_back('\n');
+            return Fill::data;
         case Edit::interrupt: act_on_signal_key(platform::SignalKey::interrupt); break;
         case Edit::quit: act_on_signal_key(platform::SignalKey::quit); break;
         case Edit::suspend: act_on_signal_key(platform::SignalKey::suspend); break;

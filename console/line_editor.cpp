@@ -44,9 +44,10 @@ void show_signal_char(int byte, const platform::EditChars& chars, std::string& e
 
 } // namespace
 
-Edit edit_line(std::string& line, int byte, const platform::EditChars& chars,
+Edit edit_line(EditLine& line, int byte, const platform::EditChars& chars,
                std::string_view line_end, std::string& echo)
 {
+    std::string& text = line.text;
     // The terminal's driver acts on these before any other character.
     for (const auto& [c, step] :
          {std::pair{chars.interrupt, Edit::interrupt}, std::pair{chars.quit, Edit::quit},
@@ -63,37 +64,60 @@ Edit edit_line(std::string& line, int byte, const platform::EditChars& chars,
     if (byte == chars.eof) {
         // On a line already begun the terminal would hand over what it holds
         // without a line end; a number needs one, so the key is ignored there.
-        return line.empty() ? Edit::end : Edit::more;
+        return text.empty() && line.beyond == 0 ? Edit::end : Edit::more;
     }
     if (byte == chars.erase || byte == del || byte == backspace) {
-        erase_last(line, echo);
+        if (line.beyond > 0) {
+            --line.beyond;
+            echo.append(rub_out);
+        } else {
+            erase_last(text, echo);
+        }
         return Edit::more;
     }
     if (byte == chars.kill) {
-        while (!line.empty()) {
-            erase_last(line, echo);
+        for (; line.beyond > 0; --line.beyond) {
+            echo.append(rub_out);
+        }
+        while (!text.empty()) {
+            erase_last(text, echo);
         }
         return Edit::more;
     }
     if (byte == chars.word_erase) {
-        while (!line.empty() && is_blank(line.back())) {
-            erase_last(line, echo);
+        if (line.beyond > 0) {
+            for (; line.beyond > 0; --line.beyond) {
+                echo.append(rub_out);
+            }
+            return Edit::more;
         }
-        while (!line.empty() && !is_blank(line.back())) {
-            erase_last(line, echo);
+        while (!text.empty() && is_blank(text.back())) {
+            erase_last(text, echo);
+        }
+        while (!text.empty() && !is_blank(text.back())) {
+            erase_last(text, echo);
         }
         return Edit::more;
     }
-    if (byte == '\t') {
-        // One column, so that erasing it takes back what was shown.
-        line.push_back('\t');
-        echo.push_back(' ');
+    if (byte < 0x20 && byte != '\t') {
         return Edit::more;
     }
-    if (byte < 0x20 || byte == del) {
-        return Edit::more;
+    // A tab is one column, so that erasing it takes back what was shown.
+    const char ch = static_cast<char>(byte);
+    echo.push_back(byte == '\t' ? ' ' : ch);
+    if (line.beyond == 0 && text.size() < line_room) {
+        text.push_back(ch);
+    } else if (line.beyond == 0 || !is_continuation(ch)) {
+        if (line.beyond == 0 && is_continuation(ch)) {
+            // A character cut at the limit goes beyond it whole.
+            while (!text.empty() && is_continuation(text.back())) {
+                text.pop_back();
+            }
+            if (!text.empty()) {
+                text.pop_back();
+            }
+        }
+        ++line.beyond;
     }
-    line.push_back(static_cast<char>(byte));
-    echo.push_back(static_cast<char>(byte));
     return Edit::more;
 }

@@ -57,8 +57,9 @@ Console open();
 enum class Mode {
     found,   // as found at start
     keys,    // each key as it comes, no echo; Ctrl-C and the like are keys
-    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals, shown
-             // as the terminal's own line mode shows them where it has one
+    editing, // as keys, but Ctrl-C, Ctrl-Z and Ctrl-\ give their signals,
+             // where the console was found with them on, shown as the
+             // terminal's own line mode shows them where it has one
     lines,   // the console's own line input, with its echo (console events)
 };
 // Changes the console's input mode; does nothing where input is no console.

@@ -170,9 +170,12 @@ platform::Console platform::open()
         found.edit.kill = edit_char(saved_mode, VKILL);
         found.edit.word_erase = edit_char(saved_mode, VWERASE);
         found.edit.eof = edit_char(saved_mode, VEOF);
-        found.edit.interrupt = edit_char(saved_mode, VINTR);
-        found.edit.quit = edit_char(saved_mode, VQUIT);
-        found.edit.suspend = edit_char(saved_mode, VSUSP);
+        // A terminal found without its signal keys (stty -isig) keeps them
+        // off at a prompt too: there they are keys like any other.
+        const bool signals = (saved_mode.c_lflag & ISIG) != 0;
+        found.edit.interrupt = signals ? edit_char(saved_mode, VINTR) : -1;
+        found.edit.quit = signals ? edit_char(saved_mode, VQUIT) : -1;
+        found.edit.suspend = signals ? edit_char(saved_mode, VSUSP) : -1;
         found.edit.echo_control = (saved_mode.c_lflag & ECHOCTL) != 0;
         // Keys: no canonical lines, no echo, no signals from Ctrl-C and
         // friends, no flow control, Enter as carriage return.
@@ -181,9 +184,10 @@ platform::Console platform::open()
         key_mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
         key_mode.c_cc[VMIN] = 1;
         key_mode.c_cc[VTIME] = 0;
-        // A prompt edited by the program: the same, with the signals on.
+        // A prompt edited by the program: the same, with the signals as
+        // found.
         editing_mode = key_mode;
-        editing_mode.c_lflag |= ISIG;
+        editing_mode.c_lflag |= saved_mode.c_lflag & ISIG;
         std::atexit(restore);
         install_handlers();
     }

@@ -10,17 +10,21 @@ struct Typed {
     std::string line; // the text when the keys stopped or the line ended
     std::string echo; // what the terminal showed
     Edit last = Edit::more;
+    std::size_t beyond = 0; // characters typed past what is kept
 };
 
 Typed type(const std::string& keys, const platform::EditChars& chars = {})
 {
     Typed t;
+    EditLine line;
     for (const char ch : keys) {
-        t.last = edit_line(t.line, static_cast<unsigned char>(ch), chars, "\n", t.echo);
+        t.last = edit_line(line, static_cast<unsigned char>(ch), chars, "\n", t.echo);
         if (t.last != Edit::more) {
             break;
         }
     }
+    t.line = line.text;
+    t.beyond = line.beyond;
     return t;
 }
 
@@ -138,3 +142,39 @@ TEST(LineEditor, SignalCharactersAreShownAndHandedOn)
 }
 
 } // namespace
+
+// A line is kept up to line_room bytes; what is typed beyond is shown and
+// counted, not kept, and editing keys take it back first.
+TEST(LineEditor, KeepsALineUpToItsRoom)
+{
+    const std::string full(line_room, '7');
+    const std::string rub = "\b \b";
+    const struct {
+        const char* what;
+        std::string keys;
+        std::string line;
+        std::size_t beyond;
+        std::string echo_end; // the end of what the terminal showed
+    } cases[] = {
+        {"a line that fills the room", full + "\n", full, 0, "7\n"},
+        {"one more character goes beyond", full + "8\n", full, 1, "78\n"},
+        {"characters beyond count, bytes do not", full + "\xc4\x85\xc4\x85", full, 2,
+         "\xc4\x85\xc4\x85"},
+        {"erased back into the room, the line is whole", full + "89\x7f\x7f\n", full, 0,
+         "89" + rub + rub + "\n"},
+        {"a character cut at the room goes beyond whole", full.substr(1) + "\xc4\x85",
+         full.substr(1), 1, "7\xc4\x85"},
+        {"word erase takes back what went beyond", full + "8 9\x17", full, 0, rub + rub + rub},
+        {"kill takes back all of it", full + "89\x15", "", 0, rub},
+        {"EOF on a line beyond is ignored", full + "8\x04", full, 1, "78"},
+    };
+    for (const auto& c : cases) {
+        const Typed t = type(c.keys);
+        EXPECT_EQ(t.line, c.line) << c.what;
+        EXPECT_EQ(t.beyond, c.beyond) << c.what;
+        ASSERT_GE(t.echo.size(), c.echo_end.size()) << c.what;
+        EXPECT_EQ(t.echo.substr(t.echo.size() - c.echo_end.size()), c.echo_end) << c.what;
+    }
+    // Kill shows one rub-out for every character shown.
+    EXPECT_EQ(type(full + "89\x15").echo.size(), (line_room + 2) * (1 + rub.size()));
+}
