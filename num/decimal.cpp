@@ -33,7 +33,15 @@ bool is_digit(char ch)
 // True when the eight characters at p are all digits, with their value in v:
 // each byte less '0' must be 0 to 9, so neither it nor it plus 6 reaches 16.
 // The pairs, then the fours, are combined by multiplication.
-bool eight_digits(const char* p, std::uint64_t& v)
+// The scan of a whole text keeps its state in registers only where every
+// step of it is inlined into scan_decimal.
+#if defined(__GNUC__)
+#define ZW_SCAN_INLINE [[gnu::always_inline]] inline
+#else
+#define ZW_SCAN_INLINE inline
+#endif
+
+ZW_SCAN_INLINE bool eight_digits(const char* p, std::uint64_t& v)
 {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, p, sizeof bytes);
@@ -222,21 +230,46 @@ extended convert_all_digits(const decimal& d)
     return round_big(d.negative, digits_value(run, first, kept), run.position(kept), sticky);
 }
 
-} // namespace
+using decimal_detail::kept_digits;
+using decimal_detail::scan_state;
+using phase = scan_state::phase;
+
+// Keeps the significant digits among from..to while there is room; the rest
+// only count as the sticky digit.
+void keep_digits(const scan_state& s, kept_digits& k, const char* from, const char* const to)
+{
+    if (k.first < 0) {
+        const char* const nonzero = std::find_if(from, to, [](char ch) { return ch != '0'; });
+        if (nonzero == to) {
+            return;
+        }
+        k.first = s.int_digits + s.frac_digits + (nonzero - from);
+        from = nonzero;
+    }
+    const auto n = std::min(static_cast<std::size_t>(to - from), kept_digits::room - k.size);
+    std::memcpy(k.digits.data() + k.size, from, n);
+    k.size += n;
+    if (!k.sticky && std::find_if(from + n, to, [](char ch) { return ch != '0'; }) != to) {
+        k.sticky = true;
+        k.digits[kept_digits::room] = '1';
+    }
+}
 
 // The digits at p, up to the first byte that is no digit or the end: the
 // head takes every digit until it holds head_digits significant ones,
 // leading zeros included, as they add nothing; with head_digits of them it is
 // 10^(head_digits - 1) or more. The others count as digits and, in the tail,
-// whether one is not zero.
-template <bool keep> const char* decimal_scanner::digits(const char* p, const char* const end)
+// whether one is not zero. Kept in `k` as well, when it is given.
+template <bool keep>
+ZW_SCAN_INLINE const char* scan_digits(scan_state& s, kept_digits* k, const char* p,
+                                       const char* const end)
 {
     constexpr std::uint64_t full_head = 1000000000000000000;
     static_assert(digit_count(full_head) == head_digits, "10^(head_digits - 1)");
     const char* const from = p;
     const char* last = nullptr; // the head's last digit, when in this run
-    std::uint64_t head = head_;
-    bool tail = tail_;
+    std::uint64_t head = s.head;
+    bool tail = s.tail;
     // Eight digits at once while the head takes every one of them: below
     // 10^11 before them, so below 10^18 before the last.
     std::uint64_t eight = 0;
@@ -257,187 +290,206 @@ template <bool keep> const char* decimal_scanner::digits(const char* p, const ch
             tail = tail || digit != 0;
         }
     }
-    head_ = head;
-    tail_ = tail;
-    const std::int64_t before = int_digits_ + frac_digits_;
+    s.head = head;
+    s.tail = tail;
     if (last != nullptr) {
-        head_last_ = before + (last - from);
+        s.head_last = s.int_digits + s.frac_digits + (last - from);
     }
     if constexpr (keep) {
-        keep_digits(from, p);
+        keep_digits(s, *k, from, p);
     }
-    (phase_ == phase::integer ? int_digits_ : frac_digits_) += p - from;
+    if (s.at == phase::integer) {
+        s.int_digits += p - from;
+    } else {
+        s.frac_digits += p - from;
+    }
     return p;
 }
 
-// Keeps the significant digits among from..to while there is room; the rest
-// only count as the sticky digit.
-void decimal_scanner::keep_digits(const char* from, const char* const to)
+// The grammar, in the order of a number's parts, entered at the part where
+// the last piece left it: each part takes what may follow it, and the first
+// byte that cannot ends the number. A piece that runs out leaves the scan in
+// the part it reached.
+template <bool keep>
+ZW_SCAN_INLINE std::size_t scan_piece(scan_state& s, kept_digits* k, std::string_view piece)
 {
-    if (first_ < 0) {
-        const char* const nonzero = std::find_if(from, to, [](char ch) { return ch != '0'; });
-        if (nonzero == to) {
-            return;
+    const char* const begin = piece.data();
+    const char* const end = begin + piece.size();
+    const char* p = begin;
+    const auto taken = [&] {
+        const auto n = static_cast<std::size_t>(p - begin);
+        s.length += n;
+        return n;
+    };
+    // The number ends before p; `number`: what came before was one.
+    const auto ends = [&](bool number) {
+        s.accepted = number;
+        s.at = phase::ended;
+        return taken();
+    };
+    switch (s.at) {
+    case phase::start:
+        if (p == end) {
+            return taken();
         }
-        first_ = int_digits_ + frac_digits_ + (nonzero - from);
-        from = nonzero;
-    }
-    const auto n = std::min(static_cast<std::size_t>(to - from), kept_digits - kept_);
-    std::memcpy(keep_.data() + kept_, from, n);
-    kept_ += n;
-    if (!sticky_ && std::find_if(from + n, to, [](char ch) { return ch != '0'; }) != to) {
-        sticky_ = true;
-        keep_[kept_digits] = '1';
-    }
-}
-
-// The grammar, resumed where the last piece left it: each phase takes what
-// may follow it, and the first byte that cannot ends the number.
-template <bool keep> std::size_t decimal_scanner::take(std::string_view piece)
-{
-    const char* p = piece.data();
-    const char* const end = p + piece.size();
-    while (p != end && phase_ != phase::ended) {
-        const char ch = *p;
-        const bool digit = is_digit(ch);
-        switch (phase_) {
-        case phase::start:
-            if (ch == '+' || ch == '-') {
-                negative_ = ch == '-';
-                phase_ = phase::sign;
-                ++p;
-                continue;
+        if (*p == '+' || *p == '-') {
+            s.negative = *p == '-';
+            ++p;
+        }
+        s.at = phase::sign;
+        [[fallthrough]];
+    case phase::sign:
+        if (p == end) {
+            return taken();
+        }
+        if (is_digit(*p)) {
+            s.at = phase::integer;
+        } else if (*p == '.') {
+            // A lone point, with no digit on either side, is no number.
+            s.at = phase::point;
+            ++p;
+        } else {
+            return ends(false);
+        }
+        [[fallthrough]];
+    case phase::integer:
+        if (s.at == phase::integer) {
+            p = scan_digits<keep>(s, k, p, end);
+            if (p == end) {
+                return taken();
             }
-            [[fallthrough]];
-        case phase::sign:
-            if (digit) {
-                phase_ = phase::integer;
-                p = digits<keep>(p, end);
-            } else if (ch == '.') {
-                // A lone point, with no digit on either side, is no number.
-                phase_ = phase::point;
-                ++p;
-            } else {
-                phase_ = phase::ended;
-            }
-            continue;
-        case phase::integer:
-            if (ch == '.') {
-                phase_ = phase::fraction;
-                p = digits<keep>(p + 1, end);
-                continue;
-            }
-            [[fallthrough]];
-        case phase::fraction:
-            if (digit) { // a piece that begins within the digits
-                p = digits<keep>(p, end);
-                continue;
-            }
-            if (ch == 'e' || ch == 'E') {
-                phase_ = phase::exp_mark;
-                ++p;
-            } else {
-                accepted_ = true;
-                phase_ = phase::ended;
-            }
-            continue;
-        case phase::point:
-            if (digit) {
-                phase_ = phase::fraction;
-                p = digits<keep>(p, end);
-            } else {
-                phase_ = phase::ended;
-            }
-            continue;
-        case phase::exp_mark:
-            if (ch == '+' || ch == '-') {
-                exp_negative_ = ch == '-';
-                phase_ = phase::exp_sign;
-                ++p;
-                continue;
-            }
-            [[fallthrough]];
-        case phase::exp_sign:
-        case phase::exponent:
-            if (digit) {
-                phase_ = phase::exponent;
-                for (; p != end && is_digit(*p); ++p) {
-                    exp_ = std::min(exp_ * 10 + (*p - '0'), exp_limit);
+            if (*p != '.') {
+                if (*p != 'e' && *p != 'E') {
+                    return ends(true);
                 }
+                s.at = phase::exp_mark;
+                ++p;
             } else {
-                // An "e" without its digits makes the whole no number.
-                accepted_ = phase_ == phase::exponent;
-                phase_ = phase::ended;
+                s.at = phase::fraction;
+                ++p;
             }
-            continue;
-        case phase::ended: break;
         }
+        [[fallthrough]];
+    case phase::point:
+        if (s.at == phase::point) {
+            if (p == end) {
+                return taken();
+            }
+            if (!is_digit(*p)) {
+                return ends(false);
+            }
+            s.at = phase::fraction;
+        }
+        [[fallthrough]];
+    case phase::fraction:
+        if (s.at == phase::fraction) {
+            p = scan_digits<keep>(s, k, p, end);
+            if (p == end) {
+                return taken();
+            }
+            if (*p != 'e' && *p != 'E') {
+                return ends(true);
+            }
+            s.at = phase::exp_mark;
+            ++p;
+        }
+        [[fallthrough]];
+    case phase::exp_mark:
+        if (p == end) {
+            return taken();
+        }
+        if (*p == '+' || *p == '-') {
+            s.exp_negative = *p == '-';
+            ++p;
+        }
+        s.at = phase::exp_sign;
+        [[fallthrough]];
+    case phase::exp_sign:
+        if (p == end) {
+            return taken();
+        }
+        // An "e" without its digits makes the whole no number.
+        if (!is_digit(*p)) {
+            return ends(false);
+        }
+        s.at = phase::exponent;
+        [[fallthrough]];
+    case phase::exponent:
+        for (; p != end && is_digit(*p); ++p) {
+            s.exp = std::min(s.exp * 10 + (*p - '0'), exp_limit);
+        }
+        if (p == end) {
+            return taken();
+        }
+        return ends(true);
+    case phase::ended: break;
     }
-    const auto taken = static_cast<std::size_t>(p - piece.data());
-    length_ += taken;
-    return taken;
+    return 0;
 }
 
-std::size_t decimal_scanner::feed(std::string_view piece)
+// What the scan found, but for the digits that the conversion reads, into
+// `d`, which is as a decimal{} is; nothing when no number was found.
+ZW_SCAN_INLINE void scan_fields(const scan_state& s, decimal& d)
 {
-    return take<true>(piece);
-}
-
-// What the scan found, but for the digits that the conversion reads.
-decimal decimal_scanner::fields() const
-{
-    const bool number = ended() ? accepted_
-                                : phase_ == phase::integer || phase_ == phase::fraction ||
-                                      phase_ == phase::exponent;
+    const bool number = s.at == phase::ended ? s.accepted
+                                             : s.at == phase::integer || s.at == phase::fraction ||
+                                                   s.at == phase::exponent;
     if (!number) {
-        return decimal{};
+        return;
     }
-    decimal d;
-    d.length = length_;
-    d.negative = negative_;
-    d.head = head_;
-    d.tail = tail_;
-    d.exp10 = exp_negative_ ? -exp_ : exp_;
-    if (head_ == 0) {
+    d.length = s.length;
+    d.negative = s.negative;
+    d.head = s.head;
+    d.tail = s.tail;
+    d.exp10 = s.exp_negative ? -s.exp : s.exp;
+    if (s.head == 0) {
         // Only zeros: the power of ten of the last digit of the fraction.
-        d.head_exp = d.exp10 - frac_digits_;
+        d.head_exp = d.exp10 - s.frac_digits;
         d.top = d.head_exp;
-        return d;
+        return;
     }
     // The power of ten of the head's last digit, and the number of digits
     // from its first nonzero one.
-    d.head_exp = int_digits_ - 1 - head_last_ + d.exp10;
-    d.top = d.head_exp + digit_count(head_);
-    return d;
+    d.head_exp = s.int_digits - 1 - s.head_last + d.exp10;
+    d.top = d.head_exp + digit_count(s.head);
+}
+
+} // namespace
+
+std::size_t decimal_scanner::feed(std::string_view piece)
+{
+    return scan_piece<true>(state_, &kept_, piece);
 }
 
 decimal decimal_scanner::finish() const
 {
-    decimal d = fields();
+    decimal d;
+    scan_fields(state_, d);
     if (d.head == 0) {
         return d;
     }
     // The kept digits as an integer part, the sticky digit (a one just
     // below them) last.
-    const std::size_t size = kept_ + (sticky_ ? 1 : 0);
-    d.int_part = std::string_view(keep_.data(), size);
-    d.exp10 += int_digits_ - 1 - first_ - static_cast<std::int64_t>(size - 1);
+    const std::size_t size = kept_.size + (kept_.sticky ? 1 : 0);
+    d.int_part = std::string_view(kept_.digits.data(), size);
+    d.exp10 += state_.int_digits - 1 - kept_.first - static_cast<std::int64_t>(size - 1);
     return d;
 }
 
 decimal scan_decimal(std::string_view text)
 {
-    decimal_scanner scan;
-    scan.take<false>(text);
-    decimal d = scan.fields();
+    scan_state s;
+    scan_piece<false>(s, nullptr, text);
+    decimal d;
+    scan_fields(s, d);
     if (d.length > 0) {
         // The digits where they are in the text, after the sign.
-        const std::size_t int_start = scan.negative_ || text[0] == '+' ? 1 : 0;
-        const auto int_size = static_cast<std::size_t>(scan.int_digits_);
+        const std::size_t int_start = s.negative || text[0] == '+' ? 1 : 0;
+        const auto int_size = static_cast<std::size_t>(s.int_digits);
         d.int_part = text.substr(int_start, int_size);
         if (int_start + int_size < text.size() && text[int_start + int_size] == '.') {
             d.frac_part =
-                text.substr(int_start + int_size + 1, static_cast<std::size_t>(scan.frac_digits_));
+                text.substr(int_start + int_size + 1, static_cast<std::size_t>(s.frac_digits));
         }
     }
     return d;

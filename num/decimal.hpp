@@ -41,6 +41,48 @@ struct decimal {
 // its digits ("1e", "1e+x").
 decimal scan_decimal(std::string_view text);
 
+namespace decimal_detail {
+
+// Where a scan is in the grammar and what it has found so far.
+struct scan_state {
+    enum class phase : unsigned char {
+        start,
+        sign,
+        integer,
+        point,
+        fraction,
+        exp_mark,
+        exp_sign,
+        exponent,
+        ended
+    };
+    phase at = phase::start;
+    bool accepted = false; // when ended: the text so far was a number
+    bool negative = false;
+    bool exp_negative = false;
+    bool tail = false;
+    std::uint64_t head = 0;
+    std::size_t length = 0;
+    std::int64_t head_last = 0; // the index of the head's last digit
+    std::int64_t int_digits = 0;
+    std::int64_t frac_digits = 0;
+    std::int64_t exp = 0;
+};
+
+// The significant digits a scan fed in pieces keeps: from 10^308 down, 1,480
+// of them reach below 10^-1170, beyond which a digit only counts as a sticky
+// bit. They begin with the first that is not zero, whose index is `first`;
+// a one after them stands for a digit after them that is not zero.
+struct kept_digits {
+    static constexpr std::size_t room = 1500;
+    std::int64_t first = -1;
+    std::size_t size = 0;
+    bool sticky = false;
+    std::array<char, room + 1> digits;
+};
+
+} // namespace decimal_detail
+
 // The same scan of a text given in pieces, as it arrives: fed every piece in
 // turn, finish() gives what scan_decimal gives on the whole text, the same
 // length and fields and the same value, however the text was cut. Memory is
@@ -53,40 +95,14 @@ class decimal_scanner {
     // place ends it (it is not part of the number), 0 once it has ended.
     std::size_t feed(std::string_view piece);
     // A byte has ended the number; what follows changes nothing.
-    bool ended() const { return phase_ == phase::ended; }
+    bool ended() const { return state_.at == decimal_detail::scan_state::phase::ended; }
     // The number of the text fed so far, as if it ended there. Its digits
     // are the scanner's: it is valid while the scanner is and is not fed.
     decimal finish() const;
 
   private:
-    friend decimal scan_decimal(std::string_view text);
-    enum class phase { start, sign, integer, point, fraction, exp_mark, exp_sign, exponent, ended };
-    template <bool keep> std::size_t take(std::string_view piece);
-    template <bool keep> const char* digits(const char* p, const char* end);
-    void keep_digits(const char* from, const char* to);
-    decimal fields() const;
-
-    // The significant digits kept: from 10^308 down, 1,480 of them reach below
-    // 10^-1170, beyond which a digit only counts as a sticky bit.
-    static constexpr std::size_t kept_digits = 1500;
-
-    phase phase_ = phase::start;
-    bool accepted_ = false; // when ended: the text so far was a number
-    std::size_t length_ = 0;
-    bool negative_ = false;
-    bool exp_negative_ = false;
-    std::uint64_t head_ = 0;
-    bool tail_ = false;
-    std::int64_t head_last_ = 0; // the index of the head's last digit
-    std::int64_t int_digits_ = 0;
-    std::int64_t frac_digits_ = 0;
-    std::int64_t exp_ = 0;
-    // The kept digits, from the first that is not zero, whose index is
-    // first_; sticky_: a digit after them is not zero.
-    std::int64_t first_ = -1;
-    std::size_t kept_ = 0;
-    bool sticky_ = false;
-    std::array<char, kept_digits + 1> keep_; // and the sticky digit
+    decimal_detail::scan_state state_;
+    decimal_detail::kept_digits kept_;
 };
 
 // The value rounded once to the extended format, to nearest, ties to even,
