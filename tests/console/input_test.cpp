@@ -215,3 +215,36 @@ TEST(ReadNumber, AnEndForOneReadIsNotKept)
 }
 
 } // namespace
+
+namespace {
+
+// What a key read takes of an entered line's rest: its bytes one by one, but
+// no key for a rest of white space and the line end (so neither for the line
+// end after the last key), and nothing read anew.
+TEST(RestOfLine, KeysFromWhatIsLeftOfAnEnteredLine)
+{
+    const struct {
+        const char* what;
+        const char* line;
+        std::string keys; // what key reads take until none is left
+    } cases[] = {
+        {"white space and the line end", "8  \t\n", ""},
+        {"a letter after the number", "8x\n", "x"},
+        {"a second number", "8 9\n", " 9"},
+        {"a line cut short", "8  ", "  "},
+    };
+    for (const auto& c : cases) {
+        ChunkInput p({c.line, "7\n"});
+        double v = 0;
+        ASSERT_EQ(read_number(p.in, v), Read::stored) << c.what;
+        std::string keys;
+        int byte = 0;
+        while (take_rest_of_line(p.in, byte)) {
+            keys.push_back(static_cast<char>(byte));
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(p.next, 1U) << c.what << ": nothing more is read";
+    }
+}
+
+} // namespace
