@@ -45,16 +45,17 @@ namespace decimal_detail {
 
 // Where a scan is in the grammar and what it has found so far.
 struct scan_state {
+    // The part of the number that the next byte belongs to or may begin.
     enum class phase : unsigned char {
-        start,
-        sign,
-        integer,
-        point,
-        fraction,
-        exp_mark,
-        exp_sign,
-        exponent,
-        ended
+        start,    // a sign or the first digit or point
+        sign,     // after the sign: the first digit or point
+        integer,  // the integer part's digits, then a point or an "e"
+        point,    // after a point with no digit before it: a digit
+        fraction, // the fraction's digits, then an "e"
+        exp_mark, // after the "e": the exponent's sign or first digit
+        exp_sign, // after the exponent's sign: its first digit
+        exponent, // the exponent's digits
+        ended     // a byte has ended the number
     };
     phase at = phase::start;
     bool accepted = false; // when ended: the text so far was a number
@@ -69,10 +70,12 @@ struct scan_state {
     std::int64_t exp = 0;
 };
 
-// The significant digits a scan fed in pieces keeps: from 10^308 down, 1,480
-// of them reach below 10^-1170, beyond which a digit only counts as a sticky
-// bit. They begin with the first that is not zero, whose index is `first`;
-// a one after them stands for a digit after them that is not zero.
+// The significant digits a scan fed in pieces keeps, from the first that is
+// not zero (the digit of index `first` among all), and a one after them when
+// a digit after them is not zero. A value of 10^309 or more is an infinity
+// whatever its digits, and below 10^-1170 a digit only counts as a sticky bit
+// (decimal.cpp): from a first digit at 10^308 at most, 1,480 digits reach
+// that far down.
 struct kept_digits {
     static constexpr std::size_t room = 1500;
     std::int64_t first = -1;
