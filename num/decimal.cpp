@@ -333,6 +333,7 @@ ZW_SCAN_INLINE std::size_t scan_piece(scan_state& s, kept_digits* k, std::string
             return taken();
         }
         if (*p == '+' || *p == '-') {
+            s.sign = true;
             s.negative = *p == '-';
             ++p;
         }
@@ -347,6 +348,7 @@ ZW_SCAN_INLINE std::size_t scan_piece(scan_state& s, kept_digits* k, std::string
         } else if (*p == '.') {
             // A lone point, with no digit on either side, is no number.
             s.at = phase::point;
+            s.point = true;
             ++p;
         } else {
             return ends(false);
@@ -366,6 +368,7 @@ ZW_SCAN_INLINE std::size_t scan_piece(scan_state& s, kept_digits* k, std::string
                 ++p;
             } else {
                 s.at = phase::fraction;
+                s.point = true;
                 ++p;
             }
         }
@@ -484,12 +487,12 @@ decimal scan_decimal(std::string_view text)
     scan_fields(s, d);
     if (d.length > 0) {
         // The digits where they are in the text, after the sign.
-        const std::size_t int_start = s.negative || text[0] == '+' ? 1 : 0;
+        const char* const int_start = text.data() + (s.sign ? 1 : 0);
         const auto int_size = static_cast<std::size_t>(s.int_digits);
-        d.int_part = text.substr(int_start, int_size);
-        if (int_start + int_size < text.size() && text[int_start + int_size] == '.') {
+        d.int_part = std::string_view(int_start, int_size);
+        if (s.point) {
             d.frac_part =
-                text.substr(int_start + int_size + 1, static_cast<std::size_t>(s.frac_digits));
+                std::string_view(int_start + int_size + 1, static_cast<std::size_t>(s.frac_digits));
         }
     }
     return d;

@@ -62,6 +62,8 @@ struct scan_state {
     bool negative = false;
     bool exp_negative = false;
     bool tail = false;
+    bool sign = false;  // a sign came first
+    bool point = false; // a point came after the integer part
     std::uint64_t head = 0;
     std::size_t length = 0;
     std::int64_t head_last = 0; // the index of the head's last digit
