@@ -21,6 +21,9 @@
 // return, the program ends with status 1 and no message.
 using write_failure_handler = void (*)(std::string_view reason);
 void set_write_failure_handler(write_failure_handler handler);
+// The same for a failed read of standard input (not its end): installed the
+// same way, with the same fallback.
+void set_read_failure_handler(write_failure_handler handler);
 
 // Sets the console up: call once, first thing in the program.
 void console_open();

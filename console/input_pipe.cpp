@@ -14,9 +14,12 @@ Fill from_bytes(std::string& into)
     wait_input(-1);
     char chunk[4096];
     std::size_t got = 0;
-    // The end of a pipe or file, and a read error, end the input for good.
-    if (platform::read_bytes(chunk, sizeof chunk, got) != platform::Got::data) {
-        return Fill::gone;
+    // The end of a pipe or file ends the input for good; a read error ends
+    // the program.
+    switch (platform::read_bytes(chunk, sizeof chunk, got)) {
+    case platform::Got::data: break;
+    case platform::Got::end: return Fill::gone;
+    case platform::Got::failed: input_failed();
     }
     into.append(chunk, got);
     return Fill::data;

@@ -34,7 +34,8 @@ PendingKey pending;
 // The lines edited at a prompt, which number reads take.
 Input lines;
 
-// Reads what the terminal has into `raw`; false at its end or on an error.
+// Reads what the terminal has into `raw`; false at its end. A read error ends
+// the program.
 bool read_raw()
 {
     if (raw_pos > 0) {
@@ -43,8 +44,10 @@ bool read_raw()
     }
     char chunk[4096];
     std::size_t got = 0;
-    if (platform::read_bytes(chunk, sizeof chunk, got) != platform::Got::data) {
-        return false;
+    switch (platform::read_bytes(chunk, sizeof chunk, got)) {
+    case platform::Got::data: break;
+    case platform::Got::end: return false;
+    case platform::Got::failed: input_failed();
     }
     raw.append(chunk, got);
     return true;

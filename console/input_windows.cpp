@@ -34,8 +34,10 @@ bool next_key(Key& key)
     for (;;) {
         wait_input(-1);
         platform::KeyEvent event;
-        if (platform::read_event(event) != platform::Got::data) {
-            return false;
+        switch (platform::read_event(event)) {
+        case platform::Got::data: break;
+        case platform::Got::end: return false;
+        case platform::Got::failed: input_failed();
         }
         key = console_key(event);
         if (key.count > 0) {
@@ -62,7 +64,7 @@ Fill from_console_lines(std::string& into)
         switch (platform::read_line(wide)) {
         case platform::Got::data: break;
         case platform::Got::end: return Fill::end;
-        case platform::Got::failed: return Fill::gone;
+        case platform::Got::failed: input_failed();
         }
         const ConsoleLine line = console_line(wide);
         end_after_line = line.ends_input;

@@ -33,6 +33,7 @@ bool keep_screen_line = false;
 bool line_end_writes = false;
 
 write_failure_handler on_write_failure = nullptr;
+write_failure_handler on_read_failure = nullptr;
 
 void write_out(std::string_view data)
 {
@@ -86,6 +87,19 @@ output::Room output::room{out_buf, output_limit};
 void set_write_failure_handler(write_failure_handler handler)
 {
     on_write_failure = handler;
+}
+
+void set_read_failure_handler(write_failure_handler handler)
+{
+    on_read_failure = handler;
+}
+
+void input_failed()
+{
+    if (on_read_failure != nullptr) {
+        on_read_failure(platform::read_failure());
+    }
+    die(1, ""); // no handler, or one that returned
 }
 
 void open_output()

@@ -103,6 +103,9 @@ struct KeyEvent {
     std::uint32_t control = 0; // the modifier and lock-key state
     std::uint16_t repeat = 1;  // how many presses a held key reports at once
 };
+// Why the last read that failed (Got::failed) did, in the C library's words.
+std::string read_failure();
+
 // Reads the next key event of the console (console_lines only).
 Got read_event(KeyEvent& event);
 // Reads one line of the console's own line input, as UTF-16 with its line

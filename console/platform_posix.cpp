@@ -28,6 +28,8 @@ static_assert(std::atomic<platform::Mode>::is_always_lock_free);
 volatile sig_atomic_t resumed = 0;
 // Whether standard output is watched for its reader going away.
 bool watch_output = false;
+// The errno of the last read that failed.
+int read_errno = 0;
 
 // SIGPIPE too: a reader that goes away ends the program as it ends any filter,
 // quietly by the signal, with the terminal given back first.
@@ -270,10 +272,23 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
         if (n == 0) {
             return Got::end;
         }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // Standard input was left non-blocking: wait for it as a
+            // blocking read would.
+            pollfd p = {STDIN_FILENO, POLLIN, 0};
+            poll(&p, 1, -1);
+            continue;
+        }
         if (errno != EINTR) {
+            read_errno = errno;
             return Got::failed;
         }
     }
+}
+
+std::string platform::read_failure()
+{
+    return std::strerror(read_errno);
 }
 
 platform::Got platform::read_event(KeyEvent& /*event*/)

@@ -139,6 +139,11 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
     }
 }
 
+std::string platform::read_failure()
+{
+    return {}; // the page's input never fails
+}
+
 platform::Got platform::read_event(KeyEvent& /*event*/)
 {
     return Got::failed; // the page sends bytes

@@ -25,6 +25,8 @@ WORD screen_colours = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 // `closing` keeps the main thread from changing them again.
 SRWLOCK mode_lock = SRWLOCK_INIT;
 bool closing = false;
+// The error of the last read that failed.
+DWORD read_error = 0;
 
 void set_input_mode(DWORD mode)
 {
@@ -57,8 +59,8 @@ BOOL WINAPI on_console_event(DWORD /*event*/)
     return FALSE;
 }
 
-// The reason a write failed, in the words the C library has for it.
-std::string write_failure(DWORD error)
+// The reason a read or write failed, in the words the C library has for it.
+std::string error_words(DWORD error)
 {
     switch (error) {
     case ERROR_BROKEN_PIPE:
@@ -189,7 +191,8 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
     const DWORD want = size < 65536 ? static_cast<DWORD>(size) : 65536;
     if (ReadFile(in_handle, data, want, &n, nullptr) == 0) {
         // The writer of a pipe closing is its end of input.
-        return GetLastError() == ERROR_BROKEN_PIPE ? Got::end : Got::failed;
+        read_error = GetLastError();
+        return read_error == ERROR_BROKEN_PIPE ? Got::end : Got::failed;
     }
     if (n == 0) {
         return Got::end;
@@ -198,12 +201,18 @@ platform::Got platform::read_bytes(char* data, std::size_t size, std::size_t& go
     return Got::data;
 }
 
+std::string platform::read_failure()
+{
+    return error_words(read_error);
+}
+
 platform::Got platform::read_event(KeyEvent& event)
 {
     for (;;) {
         INPUT_RECORD record;
         DWORD n = 0;
         if (ReadConsoleInputW(in_handle, &record, 1, &n) == 0) {
+            read_error = GetLastError();
             return Got::failed;
         }
         if (n == 0 || record.EventType != KEY_EVENT) {
@@ -226,7 +235,8 @@ platform::Got platform::read_line(std::u16string& line)
         char16_t wide[1024];
         DWORD n = 0;
         if (ReadConsoleW(in_handle, wide, sizeof wide / sizeof wide[0], &n, nullptr) == 0) {
-            return GetLastError() == ERROR_OPERATION_ABORTED ? Got::end : Got::failed;
+            read_error = GetLastError();
+            return read_error == ERROR_OPERATION_ABORTED ? Got::end : Got::failed;
         }
         if (n == 0) {
             // Ctrl-C or Ctrl-Break ended the read: the control handler is
@@ -245,7 +255,7 @@ bool platform::write_output(std::string_view data, std::string& why)
     if (write_handle(out_handle, data, error)) {
         return true;
     }
-    why = write_failure(error);
+    why = error_words(error);
     return false;
 }
 

@@ -50,12 +50,19 @@ constexpr std::string_view menu_head[] = {
     die(1, "zwrotnica: blad zapisu na standardowe wyjscie: " + std::string(reason) + "\n");
 }
 
+// So does standard input that cannot be read: an error, not its end.
+[[noreturn]] void read_failure(std::string_view reason)
+{
+    die(1, "zwrotnica: blad odczytu ze standardowego wejscia: " + std::string(reason) + "\n");
+}
+
 } // namespace
 
 int main()
 {
     num::set_fault_handler(arithmetic_fault);
     set_write_failure_handler(write_failure);
+    set_read_failure_handler(read_failure);
     console_open();
     for (;;) {
         // Every key typed while the menu is drawn is a menu key.

@@ -1,10 +1,13 @@
 #include "console/input.hpp"
 #include "long_entries.hpp"
 #include "num/decimal.hpp"
+#include "streamed_entry.hpp"
+#include "text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -212,6 +215,94 @@ TEST(ReadNumber, AnEndForOneReadIsNotKept)
     EXPECT_EQ(read_number(in, v), Read::end);
     EXPECT_EQ(read_number(in, v), Read::end);
     EXPECT_EQ(reads, 3) << "an end for good asks the source no more";
+}
+
+// Number-like texts of the shapes where streaming could go wrong, each read
+// in pieces of 1 to 7 bytes and of a random size, against the scan
+// of the whole text (as the number fuzzer checks them, for every build): a
+// sign, a trailing point, runs of digits about the 8 read as one group and
+// the 1,500 kept, a character just above '9' in them, exponents about the
+// range of 64-bit integers and about the clamp of written exponents, and
+// halfway points of the extended format ended in zeros or in a last 1.
+TEST(ReadNumber, StreamedTextsReadAsTheWholeText)
+{
+    std::mt19937 rng(20270102);
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    const auto digits = [&](int n, bool zeros) {
+        std::string d;
+        for (int i = 0; i < n; ++i) {
+            d.push_back(static_cast<char>('0' + (zeros && pick(0, 3) > 0 ? 0 : pick(0, 9))));
+        }
+        return d;
+    };
+    const auto length = [&] {
+        const int lengths[] = {0, 1, 2, 7, 8, 9, 15, 16, 17, 19, 20, 21};
+        switch (pick(0, 3)) {
+        case 0: return pick(0, 40);
+        case 1: return pick(1490, 1510);
+        default: return lengths[pick(0, 11)];
+        }
+    };
+    const std::string exponents[] = {
+        "18446744073709551616",
+        "18446744073709551619",
+        "18446744073709551615",
+        "9223372036854775808",
+        "1099511627776",
+        "1099511627777",
+        "308",
+        "309",
+        "4951",
+        "99999999999999999999",
+    };
+    const char* const ends[] = {"",  " ", "\n", "x", ":", ";", "<",
+                                "=", ">", "?",  "/", ".", "e", "8"};
+    // (2^64 + 1) 5^1139: with 10^-1139 a halfway point of the 64-bit
+    // significand just above 2^-1075.
+    const std::string halfway = times_five("18446744073709551617", 1139);
+    for (int n = 0; n < 3000; ++n) {
+        std::string text =
+            pick(0, 5) == 0 ? std::string(static_cast<std::size_t>(pick(1, 3)), ' ') : "";
+        if (pick(0, 9) == 0) {
+            const int zeros = pick(680, 720);
+            text += halfway + std::string(static_cast<std::size_t>(zeros), '0');
+            if (pick(0, 1) == 0) {
+                text += "1";
+                text += "e-" + std::to_string(1139 + zeros + 1);
+            } else {
+                text += "e-" + std::to_string(1139 + zeros);
+            }
+        } else {
+            text += std::string(pick(0, 2) == 0 ? "" : pick(0, 1) == 0 ? "+" : "-");
+            const bool zeros = pick(0, 1) == 0;
+            text += digits(length(), zeros);
+            if (pick(0, 2) == 0) {
+                // A character just above '9' inside a run of digits.
+                text.insert(text.size() - std::min<std::size_t>(
+                                              text.size(), static_cast<std::size_t>(pick(0, 9))),
+                            1, static_cast<char>(pick(':', '?')));
+            }
+            if (pick(0, 2) == 0) {
+                text += ".";
+                text += digits(pick(0, 1) == 0 ? length() : 0, zeros);
+            }
+            if (pick(0, 2) == 0) {
+                text += pick(0, 1) == 0 ? "e" : "E";
+                text += std::string(pick(0, 2) == 0 ? "" : pick(0, 1) == 0 ? "+" : "-");
+                text += pick(0, 1) == 0 ? exponents[pick(0, 9)] : digits(pick(1, 4), false);
+            }
+        }
+        text += ends[pick(0, 13)];
+        for (std::size_t piece = 1; piece <= 7; ++piece) {
+            EXPECT_TRUE(streamed_as_whole(text, piece))
+                << "'" << text << "' in pieces of " << piece;
+        }
+        const auto split = static_cast<std::size_t>(
+            pick(1, static_cast<int>(std::max<std::size_t>(text.size(), 1))));
+        EXPECT_TRUE(streamed_as_whole(text, split)) << "'" << text << "' split after " << split;
+    }
 }
 
 } // namespace

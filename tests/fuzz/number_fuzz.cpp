@@ -4,9 +4,9 @@
 // pieces, and the entry reader that feeds it as the input streams in, are
 // checked against the scan of the whole text.
 
-#include "console/input.hpp"
 #include "num/decimal.hpp"
 #include "num/format.hpp"
+#include "streamed_entry.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -78,40 +78,8 @@ void check_pieces(const std::string& text, const decimal& whole)
 // and leave the byte after it unread.
 void check_entry_reader(const std::string& text)
 {
-    const std::size_t piece = piece_size(text);
-    std::size_t at = 0;
-    Input in;
-    in.source = [&](std::string& into) {
-        if (at >= text.size()) {
-            return Fill::gone;
-        }
-        const std::size_t n = std::min(piece, text.size() - at);
-        into.append(text, at, n);
-        at += n;
-        return Fill::data;
-    };
-    double streamed = 12345.0;
-    const Read got = read_number(in, streamed);
-
-    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-    if (start == std::string::npos) {
-        if (got != Read::end) {
-            std::abort();
-        }
-        return;
-    }
-    const decimal whole = scan_decimal(std::string_view(text).substr(start));
-    double v = 12345.0;
-    const bool stored = whole.length > 0 && decimal_to_double(whole, v);
-    if ((got == Read::stored) != stored) {
+    if (!streamed_as_whole(text, piece_size(text))) {
         std::abort();
-    }
-    if (stored) {
-        const std::size_t next = start + whole.length;
-        const int after = next < text.size() ? static_cast<unsigned char>(text[next]) : -1;
-        if (std::memcmp(&v, &streamed, sizeof v) != 0 || peek_byte(in) != after) {
-            std::abort();
-        }
     }
 }
 

@@ -9,6 +9,10 @@
 #include <sstream>
 #include <utility>
 
+#ifndef ZW_PROGRAM_CRLF
+#define ZW_PROGRAM_CRLF 0
+#endif
+
 #ifndef ZW_PROGRAM
 #error "ZW_PROGRAM must name the program under test"
 #endif
@@ -62,4 +66,9 @@ void keep_standard_fds_open()
             open("/dev/null", O_RDWR); // takes the lowest free descriptor: this one
         }
     }
+}
+
+bool windows_program()
+{
+    return ZW_PROGRAM_CRLF != 0;
 }

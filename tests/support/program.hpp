@@ -18,6 +18,9 @@ enum class sigpipe { default_action, ignored };
 
 // The program under test, as the build names it.
 const char* program_under_test();
+// Whether that is the Windows build (run under wine), whose failures have the
+// words of Windows' errors and which knows no POSIX terminal.
+bool windows_program();
 
 // The words of ZW_TEST_WRAPPER (for instance "valgrind -q" or "wine"), split
 // at white space; none when it is not set.

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -94,10 +98,14 @@ PtySession::PtySession(const PtyOptions& options)
     }
     // Read before the program exists: once it runs, it may switch the mode
     // at any moment.
-    if (options.input_flags != 0) {
+    {
         termios t{};
         tcgetattr(slave, &t);
         t.c_iflag |= options.input_flags;
+        t.c_lflag = options.isig ? t.c_lflag | ISIG : t.c_lflag & ~static_cast<tcflag_t>(ISIG);
+        if (options.interrupt_char >= 0) {
+            t.c_cc[VINTR] = static_cast<cc_t>(options.interrupt_char);
+        }
         tcsetattr(slave, TCSANOW, &t);
     }
     tcgetattr(master_, &start_);
@@ -134,6 +142,16 @@ PtySession::PtySession(const PtyOptions& options)
                 : sigpipe::default_action;
         if (options.job_control) {
             run_as_job(report[1], pipe, options.program);
+        }
+        if (options.script != nullptr) {
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            std::vector<std::string> words = {"bash", "-c", options.script, "bash"};
+            for (std::string& w : wrapper_words()) {
+                words.push_back(std::move(w));
+            }
+            words.emplace_back(options.program != nullptr ? options.program : program_under_test());
+            exec_command(std::move(words));
         }
         exec_program({}, pipe, options.program);
     }
@@ -242,16 +260,43 @@ bool PtySession::wait_mode(bool raw, int timeout_ms, bool take_output)
     }
 }
 
-bool PtySession::wait_stopped(int timeout_ms)
+bool PtySession::wait_stopped(int timeout_ms, bool take_output)
 {
     const Deadline deadline(timeout_ms);
     while (state() != 'T') {
         if (deadline.ms_left() == 0) {
             return false;
         }
-        drain(10);
+        if (take_output) {
+            drain(10);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     return true;
+}
+
+bool PtySession::wait_writing(int timeout_ms)
+{
+    const Deadline deadline(timeout_ms);
+    const Deadline shown(1000);
+    bool named = false; // the wait channel was ever shown by name
+    for (;;) {
+        std::ifstream wchan("/proc/" + std::to_string(program_) + "/wchan");
+        std::string where;
+        std::getline(wchan, where);
+        if (where.find("pipe") != std::string::npos) {
+            return true;
+        }
+        named = named || (!where.empty() && where != "0");
+        if (!named && shown.ms_left() == 0) {
+            return true; // this kernel does not tell: the write has had a while
+        }
+        if (deadline.ms_left() == 0) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 bool PtySession::wait_terminal(const std::string& text, std::size_t times, int timeout_ms)
@@ -285,6 +330,24 @@ void PtySession::send(const std::string& bytes)
             return;
         }
         done += static_cast<std::size_t>(n);
+    }
+}
+
+void PtySession::send_taking_output(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        pollfd p{in_, POLLOUT, 0};
+        if (poll(&p, 1, 0) > 0 && (p.revents & POLLOUT) != 0) {
+            const std::size_t piece = std::min<std::size_t>(bytes.size() - done, 256);
+            const ssize_t n = write(in_, bytes.data() + done, piece);
+            if (n <= 0) {
+                return;
+            }
+            done += static_cast<std::size_t>(n);
+        } else if (!drain(10) && state() == 'Z') {
+            return; // the program has ended
+        }
     }
 }
 

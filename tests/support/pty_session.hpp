@@ -32,6 +32,14 @@ struct PtyOptions {
     std::string error_file;
     // Input flags set on the terminal before the program starts (IUCLC, IGNCR).
     tcflag_t input_flags = 0;
+    // The terminal's signal keys (stty isig), set on or off explicitly.
+    bool isig = true;
+    // The terminal's interrupt character (stty intr), when not -1.
+    int interrupt_char = -1;
+    // A bash command that runs the program, as "$@" (for instance
+    // "\"$@\"; echo done"), when not null: bash is then what runs on the
+    // terminal, the program one process of its group.
+    const char* script = nullptr;
 };
 
 class PtySession {
@@ -53,9 +61,16 @@ class PtySession {
     // Fills the terminal's output with dots, so that the program's next
     // write waits until the test takes its output again.
     void hold_output();
-    // Waits until the program is stopped (state 'T'), taking its output.
-    bool wait_stopped(int timeout_ms = 5000);
+    // Waits until the program is stopped (state 'T'), taking its output
+    // unless told not to.
+    bool wait_stopped(int timeout_ms = 5000, bool take_output = true);
+    // Waits until the program waits to write into a full pipe (as its kernel
+    // wait channel says; after a short while where that cannot be read).
+    bool wait_writing(int timeout_ms = 5000);
     void send(const std::string& bytes);
+    // The same for more than the terminal holds: its output is taken while
+    // the bytes go in, so that the program's echo of them never holds it.
+    void send_taking_output(const std::string& bytes);
     void signal(int sig); // to the program itself, not to the shell
     // Closes the test's end of the output pipe, as a reader that goes away;
     // output() then collects the terminal, where the error output goes.

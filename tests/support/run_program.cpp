@@ -39,8 +39,12 @@ std::string lf_line_ends(const std::string& text)
 
 } // namespace
 
-Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
-                    Redirect redirect, sigpipe on_sigpipe, std::size_t cap)
+namespace {
+
+// The input after `hold_at` bytes waits until the output holds `hold_until`.
+Outcome run_held(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
+                 Redirect redirect, sigpipe on_sigpipe, std::size_t cap, std::size_t hold_at,
+                 const std::string& hold_until)
 {
     keep_standard_fds_open();
     int to_child[2];
@@ -51,7 +55,11 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(redirect.in >= 0 ? redirect.in : to_child[0], STDIN_FILENO);
+        if (redirect.in == Redirect::closed) {
+            close(STDIN_FILENO);
+        } else {
+            dup2(redirect.in >= 0 ? redirect.in : to_child[0], STDIN_FILENO);
+        }
         dup2(redirect.out >= 0 ? redirect.out : from_child[1], STDOUT_FILENO);
         dup2(err_child[1], STDERR_FILENO);
         for (const int fd : {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0],
@@ -70,6 +78,7 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
 
     Outcome run;
     std::size_t written = 0;
+    bool held = hold_at < input.size();
     int in_fd = to_child[1];
     if (input.empty()) {
         close(in_fd);
@@ -88,7 +97,7 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
         }
         pollfd fds[3] = {{out_open ? from_child[0] : -1, POLLIN, 0},
                          {err_open ? err_child[0] : -1, POLLIN, 0},
-                         {in_fd, POLLOUT, 0}};
+                         {held && written == hold_at ? -1 : in_fd, POLLOUT, 0}};
         if (poll(fds, 3, static_cast<int>(left.count())) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -107,6 +116,9 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
                 (i == 0 ? out_open : err_open) = false;
             }
         }
+        if (held && written == hold_at && run.out.find(hold_until) != std::string::npos) {
+            held = false;
+        }
         if (run.out.size() + run.err.size() > cap) {
             run.over_cap = true;
             kill(pid, SIGKILL);
@@ -116,7 +128,8 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
             break;
         }
         if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
-            const ssize_t n = write(in_fd, input.data() + written, input.size() - written);
+            const std::size_t end = held ? hold_at : input.size();
+            const ssize_t n = write(in_fd, input.data() + written, end - written);
             if (n > 0) {
                 written += static_cast<std::size_t>(n);
             }
@@ -146,4 +159,19 @@ Outcome run_program(const std::string& input, const std::vector<std::string>& ar
         run.err = lf_line_ends(run.err);
     }
     return run;
+}
+
+} // namespace
+
+Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
+                    Redirect redirect, sigpipe on_sigpipe, std::size_t cap)
+{
+    return run_held(input, args, timeout_ms, redirect, on_sigpipe, cap, input.size(), "");
+}
+
+Outcome run_program_in_two_parts(const std::string& first, const std::string& shown,
+                                 const std::string& second)
+{
+    return run_held(first + second, {}, 10000, {}, sigpipe::default_action, capture_cap,
+                    first.size(), shown);
 }

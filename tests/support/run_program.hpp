@@ -23,8 +23,10 @@ struct Outcome {
 // beyond any session's: a program that writes without end is stopped there.
 inline constexpr std::size_t capture_cap = std::size_t{64} << 20;
 
-// Descriptors to give the program in place of the pipes, when not -1.
+// Descriptors to give the program in place of the pipes, when not -1;
+// `in` as `closed`: standard input closed.
 struct Redirect {
+    static constexpr int closed = -2;
     int in = -1;
     int out = -1;
 };
@@ -36,3 +38,11 @@ struct Redirect {
 Outcome run_program(const std::string& input, const std::vector<std::string>& args = {},
                     int timeout_ms = 10000, Redirect redirect = {},
                     sigpipe on_sigpipe = sigpipe::default_action, std::size_t cap = capture_cap);
+
+// The same with the input written in two parts, the second once the output
+// holds `shown` (written before the program waits for more input), so that
+// the program reads the parts apart however fast it runs: `first` (at most
+// 4 KiB, which a pipe takes in one piece) in one read or more, and `second`
+// in later ones.
+Outcome run_program_in_two_parts(const std::string& first, const std::string& shown,
+                                 const std::string& second);

@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -204,6 +207,91 @@ Peaks peaks(const TempFile& input)
     return p;
 }
 
+// The program's peak resident size in KiB with d, `key` `times` times, and
+// Enter, 0, Enter and k typed on a terminal once the menu is drawn, the
+// address space laid out the same on every run. The keys are made as they
+// are sent, so that the program does not start with a copy of them; its
+// screen is taken and dropped as it comes.
+long peak_kib_at_terminal(const std::string& key, std::size_t times)
+{
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        return -1;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        login_tty(slave);
+        personality(ADDR_NO_RANDOMIZE);
+        exec_program();
+    }
+    close(slave);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    const std::string menu_end = "k - koniec programu";
+    std::string seen; // until the menu is drawn, then its last bytes only
+    bool menu = false;
+    // A block of whole keys, sent `blocks` times, then the rest of them.
+    std::string block;
+    while (block.size() < 4096 && block.size() / key.size() < times) {
+        block += key;
+    }
+    const std::size_t per_block = block.size() / key.size();
+    std::size_t blocks = times / per_block;
+    std::string rest = "d";
+    std::string keys = rest; // what is being sent now
+    rest.clear();
+    for (std::size_t i = blocks * per_block; i < times; ++i) {
+        rest += key;
+    }
+    rest += "\r0\rk";
+    std::size_t sent = 0;
+    char chunk[65536];
+    for (int idle = 0; idle < 100;) {
+        if (sent == keys.size() && (blocks > 0 || !rest.empty())) {
+            keys = blocks > 0 ? block : rest;
+            if (blocks > 0) {
+                --blocks;
+            } else {
+                rest.clear();
+            }
+            sent = 0;
+        }
+        pollfd p{master, static_cast<short>(POLLIN | (menu && sent < keys.size() ? POLLOUT : 0)),
+                 0};
+        if (poll(&p, 1, 100) <= 0) {
+            ++idle; // ten seconds without a byte either way
+            continue;
+        }
+        idle = 0;
+        if ((p.revents & POLLIN) != 0) {
+            const ssize_t n = read(master, chunk, sizeof chunk);
+            if (n <= 0) {
+                break; // the program has ended
+            }
+            if (!menu) {
+                seen.append(chunk, static_cast<std::size_t>(n));
+                menu = seen.find(menu_end) != std::string::npos;
+            }
+        } else if ((p.revents & POLLOUT) != 0) {
+            const ssize_t n =
+                write(master, keys.data() + sent, std::min<std::size_t>(keys.size() - sent, 4096));
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+            }
+        } else {
+            break;
+        }
+    }
+    close(master);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
 // Why the writes cannot be counted here, or empty when they can.
 std::string why_no_strace()
 {
@@ -282,6 +370,36 @@ TEST(Cost, PeakMemoryDoesNotGrowWithTheInput)
     const Peaks words = peaks(long_words);
     ASSERT_GT(words.low, 0);
     EXPECT_LE(words.low, bound) << "KiB, two words of 8 MiB against 10,000 designs";
+}
+
+// At a terminal too: however many keys are typed at a prompt and not kept
+// (cursor keys, which the line ignores), and however long the line typed or
+// pasted there (digits, refused once they pass what a line holds), memory
+// stays where 20,000 of them leave it, which is past all that a prompt keeps
+// (its line and the screen line of its echo).
+TEST(Cost, PeakMemoryAtAPromptDoesNotGrowWithTheKeys)
+{
+    if (!run_directly() || ZW_ASAN != 0) {
+        GTEST_SKIP() << "under a wrapper or AddressSanitizer the peak is not the program's";
+    }
+    const std::size_t many = std::size_t{8} << 20;
+    const struct {
+        const char* what;
+        std::string key;
+    } cases[] = {{"cursor keys", "\x1b[A"}, {"digits", "1"}};
+    for (const auto& c : cases) {
+        long base = 0;
+        for (int run = 0; run < 3; ++run) {
+            base = std::max(base, peak_kib_at_terminal(c.key, 20000));
+        }
+        ASSERT_GT(base, 0) << c.what;
+        ASSERT_LT(own_anonymous_kib(), base)
+            << "KiB: the test's own memory would hide the program's";
+        const long bound = base + base / 20;
+        const long longer = peak_kib_at_terminal(c.key, many / c.key.size());
+        ASSERT_GT(longer, 0) << c.what;
+        EXPECT_LE(longer, bound) << "KiB, 8 MiB of " << c.what << " against 20,000";
+    }
 }
 
 } // namespace

@@ -108,4 +108,33 @@ TEST(JobControl, CtrlZAtAPromptStopAndContinueWithTheOutputIntoAPipe)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Stopped and continued while it waits to write into a full pipe, whose
+// reader has stopped reading: the interrupted write is tried again, and the
+// program goes on with nothing of its output lost. Twice, so that one stop
+// comes while a write has put nothing in yet.
+TEST(JobControl, AWriteInterruptedByAStopGoesOn)
+{
+    PtyOptions options;
+    options.job_control = true;
+    options.output_on_terminal = false;
+    PtySession pty(options);
+    const std::string menu_end = "k - koniec programu\n";
+    ASSERT_TRUE(pty.wait_for(menu_end));
+    ASSERT_TRUE(pty.wait_mode(true));
+    // 400 redraws, 160 KiB: far more than the pipe holds.
+    constexpr std::size_t redraws = 400;
+    pty.send(std::string(redraws, 'x'));
+    for (int stop = 0; stop < 2; ++stop) {
+        ASSERT_TRUE(pty.wait_writing()) << "stop " << stop;
+        pty.signal(SIGTSTP);
+        ASSERT_TRUE(pty.wait_stopped(5000, false)) << "stop " << stop;
+        pty.signal(SIGCONT);
+    }
+    ASSERT_TRUE(pty.wait_for(menu_end, redraws + 1));
+    pty.send("k");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(count(pty.output(), menu_end), redraws + 1);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -245,8 +246,11 @@ TEST(Session, RejectedEntriesAskTheSamePromptAgain)
 // rest of its line is dropped and the same prompt asked again.
 TEST(Session, EntriesThatAreNotNumbers)
 {
-    const std::string bad_lines = "abc\n1,5\n4.7uF\n12abc 5\n1e999\n1e5000\n.\n-\n1e\n0x10\ninf\n";
-    const std::string rejected = times(not_a_number + "fg[Hz] = ", 11);
+    // A group of eight characters with one just above '9' (':' to '?') is
+    // no run of digits.
+    const std::string bad_lines =
+        "abc\n1,5\n4.7uF\n12abc 5\n1e999\n1e5000\n.\n-\n1e\n0x10\ninf\n1000000:\n1234567?9\n";
+    const std::string rejected = times(not_a_number + "fg[Hz] = ", 13);
     const Case cases[] = {
         {"at the first prompt", "d" + bad_lines + "1000 8 0",
          menu + header + "fg[Hz] = " + rejected + "Robc[ohm] = \n" + lowpass_1000_8 + header +
@@ -343,6 +347,65 @@ TEST(Session, DigitsThatRestOnTheArithmetic)
     };
     for (const Case& c : cases) {
         check(c);
+    }
+}
+
+// An entry split across two reads gives what it gives within one: read from a
+// file, whose reads end every 4 KiB, and through a pipe written in two parts,
+// the second once the first has been read. Each entry is the first at the
+// low-pass dialog's prompt, split after each of the bytes listed.
+TEST(Session, EntriesThatCrossARead)
+{
+    const std::string designed = "Robc[ohm] = \n" + lowpass_1000_8 + header + "fg[Hz] = " + menu;
+    // The 816 digits of a halfway point just above 2^-1075 (see above),
+    // and 700 zeros, past the 1,500 digits that are kept: 0, as within one
+    // read, which leaves the dialog; its " 8 0" are then menu keys.
+    const std::string halfway =
+        times_five("18446744073709551617", 1139) + std::string(700, '0') + "e-1839";
+    const struct {
+        const char* what;
+        std::string entry;
+        std::string rest;
+        std::string shown; // after the first prompt
+        std::vector<std::size_t> splits;
+    } cases[] = {
+        {"a leading +", "+1000", " 8 0", designed, {1, 3}},
+        {"a trailing point", "1000.", " 8 0", designed, {2, 4}},
+        {"an exponent of 2^64 + 3",
+         "1e18446744073709551619",
+         "\n0",
+         not_a_number + "fg[Hz] = " + menu,
+         {1, 2, 12}},
+        {"1,556 digits on a halfway point",
+         halfway,
+         " 8 0",
+         times(menu, 5),
+         {1, 800, 1500, 1501, 1510, halfway.size() - 2}},
+    };
+    constexpr std::size_t read_size = 4096;
+    for (const auto& c : cases) {
+        const std::string out = menu + header + "fg[Hz] = " + c.shown;
+        // Within one read first, as the reference.
+        check({c.what, "d" + c.entry + c.rest, out});
+        for (const std::size_t split : c.splits) {
+            const std::string where =
+                std::string(c.what) + ", split after " + std::to_string(split) + " bytes";
+            std::FILE* file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            const std::string script = "d" + sp(read_size - 1 - split) + c.entry + c.rest;
+            ASSERT_EQ(std::fwrite(script.data(), 1, script.size(), file), script.size());
+            std::fflush(file);
+            std::rewind(file);
+            const Outcome from_file = run_program("", {}, 10000, {fileno(file), -1});
+            std::fclose(file);
+            EXPECT_EQ(from_file.out, out) << where << ", from a file";
+            EXPECT_EQ(from_file.status, 0) << where << ", from a file";
+
+            const Outcome piped = run_program_in_two_parts(
+                "d" + c.entry.substr(0, split), "fg[Hz] = ", c.entry.substr(split) + c.rest);
+            EXPECT_EQ(piped.out, out) << where << ", through a pipe";
+            EXPECT_EQ(piped.status, 0) << where << ", through a pipe";
+        }
     }
 }
 

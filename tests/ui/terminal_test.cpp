@@ -11,9 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -103,7 +106,8 @@ TEST(Terminal, TheMenuIsRedrawnInTheKeyReadMode)
 // At a prompt the program edits the line itself, the terminal in its key
 // mode with the signal keys on: it echoes the entry, and the terminal's own
 // erase and kill characters work (DEL and Backspace both erase), keys without
-// a character are not shown, and Ctrl-D on an empty line leaves like 0.
+// a character are not shown, and Ctrl-D on an empty line leaves like 0, this
+// dialog only.
 TEST(Terminal, NumbersAreTypedOnALineTheProgramEdits)
 {
     PtySession pty;
@@ -122,15 +126,56 @@ TEST(Terminal, NumbersAreTypedOnALineTheProgramEdits)
     ASSERT_TRUE(pty.wait_for("L1 = 1.90986 mH"));
     EXPECT_NE(pty.output().find("Robc[ohm] = 77\b \b\b \b9\b \b8\r\n"), std::string::npos)
         << testing::PrintToString(pty.output());
-    // Ctrl-D at a prompt leaves the dialog like 0.
+    // Ctrl-D at a prompt leaves the dialog like 0, and that dialog only: the
+    // next one asks its prompts and takes its entries as usual.
     ASSERT_TRUE(pty.wait_for("fg[Hz] = ", 2));
     pty.send("\x04");
     ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2));
+    pty.send("g");
+    ASSERT_TRUE(pty.wait_for("fd[Hz] = "));
+    pty.send("3000\n");
+    ASSERT_TRUE(pty.wait_for("fd[Hz] = 3000\r\nRobc[ohm] = "));
+    pty.send("8\n");
+    EXPECT_TRUE(pty.wait_for("C1 = 4.42097 uF")) << testing::PrintToString(pty.output());
+    ASSERT_TRUE(pty.wait_for("fd[Hz] = ", 2));
+    pty.send("0\n");
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 3));
     pty.send("k");
     const int status = pty.finish();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
+}
+
+// The line at a prompt holds 4,095 bytes, as the terminal's own line mode
+// does: a line of that many is taken, a longer one refused whole with the
+// usual message, never read as its first part (here 1000 and blanks, which
+// would be taken). The dialog then asks again and goes on as usual.
+TEST(Terminal, ALineTooLongToKeepIsRefusedWhole)
+{
+    const struct {
+        const char* what;
+        std::size_t blanks;
+        std::string after; // what the program shows once the line is entered
+    } cases[] = {
+        {"4,095 bytes", 4090, "L1 = 1.90986 mH"},
+        {"4,096 bytes", 4091, "Musi byc: liczba, np. 4.7\r\nfg[Hz] = "},
+        {"a megabyte", std::size_t{1} << 20, "Musi byc: liczba, np. 4.7\r\nfg[Hz] = "},
+    };
+    for (const auto& c : cases) {
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << c.what;
+        ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty)) << c.what;
+        pty.send_taking_output("1000" + std::string(c.blanks, ' ') + "8\r");
+        EXPECT_TRUE(pty.wait_for(c.after)) << c.what;
+        EXPECT_EQ(count(pty.output(), "Musi byc"), c.blanks > 4090 ? 1U : 0U) << c.what;
+        pty.send(c.blanks > 4090 ? "1000 8\r0\r" : "0\r");
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 2)) << c.what;
+        EXPECT_EQ(count(pty.output(), "L1 = 1.90986 mH"), 1U) << c.what;
+        pty.send("k");
+        const int status = pty.finish();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": " << status;
+    }
 }
 
 // What is typed between the menu key and the prompt shows after the prompt,
@@ -456,6 +501,35 @@ TEST(Terminal, TheBytesOfOneKeyMayArriveApart)
         EXPECT_EQ(pty.output().find("Zadane"), std::string::npos) << what;
         EXPECT_EQ(count(pty.output(), last_menu_line), 3U) << what;
     }
+}
+
+// The same on the shipped build, whose gap (50 ms) is what a slow link or ssh
+// meets: the bytes of Ctrl-Right 10 ms apart are one key. A loaded machine
+// may hold the test back beyond the gap, so one try of three that reads one
+// key passes; a gap below 10 ms fails every try.
+TEST(Terminal, TheBytesOfOneKeyMayArriveApartWithinTheShippedGap)
+{
+    const std::string bytes = "\x1b[1;5d"; // cut anywhere, its d would open a dialog
+    bool one_key = false;
+    std::string tries;
+    for (int attempt = 0; attempt < 3 && !one_key; ++attempt) {
+        PtySession pty;
+        ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+        for (const char b : bytes) {
+            pty.send(std::string(1, b));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // One key: two redraws (its two codes); else a dialog opens.
+        pty.wait_for(last_menu_line, 3, 2000);
+        const bool dialog = pty.output().find("Zadane") != std::string::npos;
+        pty.send(dialog ? "0\nk" : "k");
+        pty.finish();
+        one_key = !dialog && count(pty.output(), last_menu_line) == 3;
+        tries += testing::PrintToString(pty.output().substr(
+                     pty.output().size() - std::min<std::size_t>(pty.output().size(), 80))) +
+                 "\n";
+    }
+    EXPECT_TRUE(one_key) << tries;
 }
 
 // What the key decoder does with what came when nothing more comes: a lone

@@ -70,6 +70,7 @@ TEST(UnixToolTerminal, SignalKeysAtAPromptEndTheProgram)
                                          (echoctl ? "" : ", -echoctl");
                 PtyOptions options;
                 options.echoctl = echoctl;
+                options.isig = true;
                 PtySession pty(options);
                 ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
                 if (ahead) {
@@ -97,6 +98,86 @@ TEST(UnixToolTerminal, SignalKeysAtAPromptEndTheProgram)
             }
         }
     }
+}
+
+// On a terminal found without its signal keys (stty -isig) they are keys at a
+// prompt too, typed there or ahead: ignored, as other control keys are, and
+// the entry goes on; the terminal is given back as found.
+TEST(UnixToolTerminal, SignalKeysFoundOffAreKeysAtAPrompt)
+{
+    const Key keys[] = {{"Ctrl-C", "\x03"}, {"Ctrl-\\", "\x1c"}, {"Ctrl-Z", "\x1a"}};
+    for (const Key& key : keys) {
+        for (const bool ahead : {false, true}) {
+            const std::string what =
+                std::string(key.name) + (ahead ? " typed ahead" : " typed at the prompt");
+            PtyOptions options;
+            options.isig = false;
+            PtySession pty(options);
+            ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1)) << what;
+            if (ahead) {
+                pty.send("d12" + key.byte + "00\r");
+            } else {
+                pty.send("d");
+                ASSERT_TRUE(pty.wait_for("fg[Hz] = ")) << what;
+                pty.send("12");
+                ASSERT_TRUE(pty.wait_for("fg[Hz] = 12")) << what;
+                pty.send(key.byte + "00\r");
+            }
+            EXPECT_TRUE(pty.wait_for("fg[Hz] = 1200\r\nRobc[ohm] = ")) << what;
+            pty.send("8\r0\r");
+            EXPECT_TRUE(pty.wait_for(last_menu_line, 2)) << what;
+            pty.send("k");
+            const int status = pty.finish();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+            EXPECT_NE(pty.output().find("L1 = 1.59155 mH"), std::string::npos)
+                << what << ": " << testing::PrintToString(pty.output());
+            EXPECT_EQ(pty.output().find('^'), std::string::npos) << what;
+            EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings())) << what;
+        }
+    }
+}
+
+// A signal key typed ahead of a prompt acts as the terminal's own does, on
+// its whole foreground: started from a script, with d12 and Ctrl-C typed at
+// once, the script ends too, by SIGINT, and does not go on to say "done".
+TEST(UnixToolTerminal, ASignalKeyTypedAheadEndsTheScriptThatRanTheProgram)
+{
+    PtyOptions options;
+    options.isig = true;
+    options.script = "\"$@\"; echo done";
+    PtySession pty(options);
+    ASSERT_TRUE(pty.wait_for(last_menu_line));
+    ASSERT_TRUE(pty.wait_mode(true));
+    pty.send("d12\x03");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(pty.output().find("done"), std::string::npos) << testing::PrintToString(pty.output());
+}
+
+// With a signal character that is no control letter, DEL (stty intr ^?),
+// that key typed at the prompt shows as the terminal shows it, ^?.
+TEST(UnixToolTerminal, AnInterruptCharacterOfDelShowsAsTheTerminalShowsIt)
+{
+    PtyOptions options;
+    options.isig = true;
+    options.interrupt_char = 0x7f;
+    PtySession pty(options);
+    ASSERT_NO_FATAL_FAILURE(await_menu(pty, 1));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
+    pty.send("12");
+    ASSERT_TRUE(pty.wait_for("fg[Hz] = 12"));
+    pty.send("\x7f");
+    const int status = pty.finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    const std::string end = "fg[Hz] = 12^?";
+    std::string out = pty.output();
+    const std::size_t note = out.rfind("qemu: uncaught target signal");
+    if (note != std::string::npos) {
+        out.erase(note);
+    }
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), end.size())), end)
+        << testing::PrintToString(out);
+    EXPECT_TRUE(same_settings(pty.settings_at_start(), pty.settings()));
 }
 
 // Sets TERM for the programs started while it lives (nullptr: unset).
