@@ -1,6 +1,6 @@
 // The page beside the screen: each design as numbers (platform::tell_design).
+#include "console/console.hpp"
 #include "console/platform.hpp"
-#include "console/terminal.hpp"
 
 void report_design(char section, std::span<const double> entries, std::span<const double> values)
 {

@@ -41,11 +41,11 @@ bool has_unread(const Input& in);
 std::string_view buffered(const Input& in);
 
 enum class Read {
-    stored, // a number was read and stored
-    none,   // no number begins here, or one beyond the double range; nothing
-            // is stored, and the word is taken up to the white space or the
-            // end of the read that ends it
-    end,    // input ended before a number began
+    stored,  // a number was read and stored
+    refused, // no number begins here, or one beyond the double range; nothing
+             // is stored, and the word is taken up to the white space or the
+             // end of the read that ends it
+    end,     // input ended before a number began
 };
 
 // Skips white space, line ends included, then reads one number; the byte that
@@ -58,3 +58,9 @@ bool at_separator(Input& in);
 
 // Discards the rest of the current line, its line end included.
 void drop_line(Input& in);
+
+// Where entries are lines that the user ended with Enter, a key read takes
+// what is left of the last line first, byte by byte, without reading more;
+// what is left, when it is only white space and the line end, is dropped:
+// no key. False when nothing is left.
+bool take_rest_of_line(Input& in, int& byte);

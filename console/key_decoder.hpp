@@ -19,6 +19,26 @@ struct Key {
     int count = 0;
 };
 
+// The codes of a key, handed out one per call of getch.
+struct PendingKey {
+    Key key;
+    int next = 0;
+    void set(const Key& k)
+    {
+        key = k;
+        next = 0;
+    }
+    // The next code; false when all are out.
+    bool take(int& code)
+    {
+        if (next >= key.count) {
+            return false;
+        }
+        code = key.codes[next++];
+        return true;
+    }
+};
+
 // A key of one code, and a key without a character.
 Key single_key(int code);
 Key prefixed_key(int scan_code);

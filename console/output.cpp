@@ -1,10 +1,11 @@
-// Output: what is written is collected and written out, the screen line is
-// kept for the line editor, and die is the one way out on a failure.
-#include "console/session.hpp"
-#include "console/terminal.hpp"
+// Output: what is written is collected and written out before every wait for
+// input, and die is the one way out on a failure.
+#include "console/output.hpp"
+#include "console/console.hpp"
+#include "console/found_console.hpp"
+#include "console/screen_line.hpp"
 #include "num/format.hpp"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,10 +32,6 @@ std::string_view line_end = "\n";
 bool keep_screen_line = false;
 bool line_end_writes = false;
 
-// What the screen line holds since its last line end: the prompt that the
-// line editor shows again after the program was continued.
-std::string line_shown;
-
 write_failure_handler on_write_failure = nullptr;
 write_failure_handler on_read_failure = nullptr;
 
@@ -51,7 +48,7 @@ void write_out(std::string_view data)
 
 void flush_at_exit()
 {
-    session::flush_output();
+    flush_output();
 }
 
 // Puts a piece of text into the buffer, written out when the limit is
@@ -60,7 +57,7 @@ void flush_at_exit()
 void collect(std::string_view text)
 {
     if (text.size() > output_room - used()) {
-        session::flush_output();
+        flush_output();
         if (text.size() >= output_limit) {
             write_out(text);
             return;
@@ -69,26 +66,18 @@ void collect(std::string_view text)
     std::memcpy(output::room.next, text.data(), text.size());
     output::room.next += text.size();
     if (used() >= output_limit) {
-        session::flush_output();
+        flush_output();
     }
     output::room.left = keep_screen_line ? 0 : output_limit - used();
 }
 
-// The screen line is kept as far as a prompt line can matter: its prompts
-// and a line typed there, which the line editor keeps up to 4,095 bytes.
-// What a longer line shows beyond is not kept, so that however much is typed
-// at a prompt, its echo costs no memory.
-constexpr std::size_t screen_line_room = std::size_t{16} * 1024;
-
-void keep_on_screen_line(std::string_view text)
+// The reader of standard output went away while the program waited: the
+// next write ends the program as a write there always does (by SIGPIPE, or
+// with the write error where SIGPIPE is ignored). Nothing reaches a reader.
+void output_gone()
 {
-    const std::size_t end = text.rfind('\n');
-    if (end != std::string_view::npos) {
-        line_shown.clear();
-        text.remove_prefix(end + 1);
-    }
-    line_shown.append(
-        text.substr(0, screen_line_room - std::min(screen_line_room, line_shown.size())));
+    flush_output();
+    write_out(found_console().line_end);
 }
 
 } // namespace
@@ -105,7 +94,7 @@ void set_read_failure_handler(write_failure_handler handler)
     on_read_failure = handler;
 }
 
-void session::input_failed()
+void input_failed()
 {
     if (on_read_failure != nullptr) {
         on_read_failure(platform::read_failure());
@@ -113,17 +102,18 @@ void session::input_failed()
     die(1, ""); // no handler, or one that returned
 }
 
-void session::open_output()
+void open_output()
 {
-    const platform::Console& found = console();
+    const platform::Console& found = found_console();
     line_end = found.line_end;
-    keep_screen_line = found.input == platform::InputModel::edited_terminal;
+    // Where the screen line is kept, every piece takes the long way.
+    keep_screen_line = screen_line::kept();
     line_end_writes = found.output_to_console;
     output::room.left = keep_screen_line ? 0 : output_limit - used();
     std::atexit(flush_at_exit);
 }
 
-void session::flush_output()
+void flush_output()
 {
     const std::size_t size = used();
     if (size == 0) {
@@ -135,33 +125,35 @@ void session::flush_output()
     write_out(std::string_view(out_buf, size));
 }
 
-std::string_view session::screen_line()
-{
-    return line_shown;
-}
-
-// The reader of standard output went away while the program waited: the
-// next write ends the program as a write there always does (by SIGPIPE, or
-// with the write error where SIGPIPE is ignored). Nothing reaches a reader.
-void session::output_gone()
+bool wait_input(int timeout_ms, bool* resumed)
 {
     flush_output();
-    write_out(console().line_end);
+    for (;;) {
+        switch (platform::wait_input(timeout_ms)) {
+        case platform::Wait::ready: return true;
+        case platform::Wait::timeout: return false;
+        case platform::Wait::output_closed: output_gone(); break;
+        case platform::Wait::resumed:
+            if (resumed != nullptr) {
+                *resumed = true;
+                return true;
+            }
+            break;
+        }
+    }
 }
 
 void output::write_long(std::string_view text)
 {
     collect(text);
-    if (keep_screen_line) {
-        keep_on_screen_line(text);
-    }
+    screen_line::add(text);
 }
 
 void end_line()
 {
     write_text(line_end);
     if (line_end_writes) {
-        session::flush_output();
+        flush_output();
     }
 }
 
@@ -184,7 +176,7 @@ void write_lines(std::string_view text)
 {
     write_text(text);
     if (line_end_writes) {
-        session::flush_output();
+        flush_output();
     }
 }
 
@@ -197,12 +189,12 @@ void write_number(double v)
 
 void clrscr()
 {
-    line_shown.clear();
-    const platform::Console& console = session::console();
+    screen_line::clear();
+    const platform::Console& console = found_console();
     if (!console.clear_codes.empty()) {
         write_text(console.clear_codes);
     } else if (console.output_to_console) {
-        session::flush_output();
+        flush_output();
         platform::clear_screen();
     }
 }

@@ -117,11 +117,11 @@ void subtract(big& a, const big& b)
     }
 }
 
-u128 to_wide(const big& v)
+u128 to_u128(const big& v)
 {
     u128 n;
     for (std::size_t i = v.size(); i-- > 0;) {
-        n = wide128::shl(n, 32);
+        n = arith128::shl(n, 32);
         n.low |= v[i];
     }
     return n;
@@ -132,7 +132,7 @@ u128 divide(big& n, big d, int bits)
     u128 q;
     shift_left(d, bits);
     for (int bit = bits; bit >= 0; --bit) {
-        q = wide128::shl(q, 1);
+        q = arith128::shl(q, 1);
         if (compare(n, d) >= 0) {
             subtract(n, d);
             q.low |= 1;

@@ -3,7 +3,7 @@
 // no leading zero limb.
 #pragma once
 
-#include "num/wide.hpp"
+#include "num/u128.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +24,7 @@ int compare(const big& a, const big& b);
 // a -= b, for a >= b.
 void subtract(big& a, const big& b);
 // A value of at most 128 bits.
-u128 to_wide(const big& v);
+u128 to_u128(const big& v);
 
 // n / d by restoring division, one quotient bit a step, for a quotient of at
 // most bits + 1 bits (n below d * 2^(bits + 1), bits below 128): returns the

@@ -2,6 +2,7 @@
 
 #include "num/big.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -32,7 +33,15 @@ bool is_digit(char ch)
 // True when the eight characters at p are all digits, with their value in v:
 // each byte less '0' must be 0 to 9, so neither it nor it plus 6 reaches 16.
 // The pairs, then the fours, are combined by multiplication.
-bool eight_digits(const char* p, std::uint64_t& v)
+// The scan of a whole text keeps its state in registers only where every
+// step of it is inlined into scan_decimal.
+#if defined(__GNUC__)
+#define ZW_SCAN_INLINE [[gnu::always_inline]] inline
+#else
+#define ZW_SCAN_INLINE inline
+#endif
+
+ZW_SCAN_INLINE bool eight_digits(const char* p, std::uint64_t& v)
 {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, p, sizeof bytes);
@@ -149,7 +158,7 @@ extended round_big(bool negative, big d, std::int64_t k, bool sticky)
         } else {
             shift_left(d, -excess);
         }
-        return extended::round(negative, to_wide(d), k + excess, sticky);
+        return extended::round(negative, to_u128(d), k + excess, sticky);
     }
     // d / 10^j = d / 5^j * 2^-j, by a long division giving 66 or 67 bits.
     const std::int64_t j = -k;
@@ -188,7 +197,7 @@ inline extended short_value(const decimal& d)
     if (k > 0) {
         return value * scale;
     }
-    if constexpr (wide_division_in_hardware) {
+    if constexpr (u128_division_in_hardware) {
         return value / scale;
     }
     return extended_detail::finite_quotient(value, scale, [&](const u128& n, std::uint64_t& rem) {
@@ -221,98 +230,271 @@ extended convert_all_digits(const decimal& d)
     return round_big(d.negative, digits_value(run, first, kept), run.position(kept), sticky);
 }
 
-} // namespace
+using decimal_detail::kept_digits;
+using decimal_detail::scan_state;
+using phase = scan_state::phase;
 
-decimal scan_decimal(std::string_view text)
+// Keeps the significant digits among from..to while there is room; the rest
+// only count as the sticky digit.
+void keep_digits(const scan_state& s, kept_digits& k, const char* from, const char* const to)
 {
-    decimal d;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        d.negative = text[i] == '-';
-        ++i;
+    if (k.first < 0) {
+        const char* const nonzero = std::find_if(from, to, [](char ch) { return ch != '0'; });
+        if (nonzero == to) {
+            return;
+        }
+        k.first = s.int_digits + s.frac_digits + (nonzero - from);
+        from = nonzero;
     }
-    // One digit loop, run over the integer part and over the fraction alike.
-    // The head takes every digit until it holds head_digits significant ones,
-    // leading zeros included, as they add nothing; with head_digits of them
-    // it is 10^(head_digits - 1) or more.
+    const auto n = std::min(static_cast<std::size_t>(to - from), kept_digits::room - k.size);
+    std::memcpy(k.digits.data() + k.size, from, n);
+    k.size += n;
+    if (!k.sticky && std::find_if(from + n, to, [](char ch) { return ch != '0'; }) != to) {
+        k.sticky = true;
+        k.digits[kept_digits::room] = '1';
+    }
+}
+
+// The digits at p, up to the first byte that is no digit or the end: the
+// head takes every digit until it holds head_digits significant ones,
+// leading zeros included, as they add nothing; with head_digits of them it is
+// 10^(head_digits - 1) or more. The others count as digits and, in the tail,
+// whether one is not zero. Kept in `k` as well, when it is given.
+template <bool keep>
+ZW_SCAN_INLINE const char* scan_digits(scan_state& s, kept_digits* k, const char* p,
+                                       const char* const end)
+{
     constexpr std::uint64_t full_head = 1000000000000000000;
     static_assert(digit_count(full_head) == head_digits, "10^(head_digits - 1)");
-    std::uint64_t head = 0;
-    const char* last = nullptr; // the head's last digit
-    bool tail = false;
-    const char* const end = text.data() + n;
-    const auto digits = [&](const char* p) {
-        // Eight digits at once while the head takes every one of them: below
-        // 10^11 before them, so below 10^18 before the last.
-        std::uint64_t eight = 0;
-        while (head < 100000000000 && end - p >= 8 && eight_digits(p, eight)) {
-            head = head * 100000000 + eight;
-            p += 8;
-            last = p - 1;
+    const char* const from = p;
+    const char* last = nullptr; // the head's last digit, when in this run
+    std::uint64_t head = s.head;
+    bool tail = s.tail;
+    // Eight digits at once while the head takes every one of them: below
+    // 10^11 before them, so below 10^18 before the last.
+    std::uint64_t eight = 0;
+    while (head < 100000000000 && end - p >= 8 && eight_digits(p, eight)) {
+        head = head * 100000000 + eight;
+        p += 8;
+        last = p - 1;
+    }
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) {
+            break;
         }
-        for (; p != end; ++p) {
-            const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-            if (digit > 9) {
-                break;
-            }
-            if (head < full_head) {
-                head = head * 10 + digit;
-                last = p;
-            } else {
-                tail = tail || digit != 0;
-            }
+        if (head < full_head) {
+            head = head * 10 + digit;
+            last = p;
+        } else {
+            tail = tail || digit != 0;
         }
-        return p;
+    }
+    s.head = head;
+    s.tail = tail;
+    if (last != nullptr) {
+        s.head_last = s.int_digits + s.frac_digits + (last - from);
+    }
+    if constexpr (keep) {
+        keep_digits(s, *k, from, p);
+    }
+    if (s.at == phase::integer) {
+        s.int_digits += p - from;
+    } else {
+        s.frac_digits += p - from;
+    }
+    return p;
+}
+
+// The grammar, in the order of a number's parts, entered at the part where
+// the last piece left it: each part takes what may follow it, and the first
+// byte that cannot ends the number. A piece that runs out leaves the scan in
+// the part it reached.
+template <bool keep>
+ZW_SCAN_INLINE std::size_t scan_piece(scan_state& s, kept_digits* k, std::string_view piece)
+{
+    const char* const begin = piece.data();
+    const char* const end = begin + piece.size();
+    const char* p = begin;
+    const auto taken = [&] {
+        const auto n = static_cast<std::size_t>(p - begin);
+        s.length += n;
+        return n;
     };
-    const char* const int_start = text.data() + i;
-    const char* const int_end = digits(int_start);
-    const char* stop = int_end;
-    d.int_part = std::string_view(int_start, static_cast<std::size_t>(int_end - int_start));
-    if (int_end != end && *int_end == '.') {
-        stop = digits(int_end + 1);
-        d.frac_part = std::string_view(int_end + 1, static_cast<std::size_t>(stop - int_end - 1));
-    }
-    i = static_cast<std::size_t>(stop - text.data());
-    // A lone point, with no digit on either side, is no number.
-    if (d.int_part.empty() && d.frac_part.empty()) {
-        return decimal{};
-    }
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        std::size_t j = i + 1;
-        bool exp_negative = false;
-        if (j < n && (text[j] == '+' || text[j] == '-')) {
-            exp_negative = text[j] == '-';
-            ++j;
+    // The number ends before p; `number`: what came before was one.
+    const auto ends = [&](bool number) {
+        s.accepted = number;
+        s.at = phase::ended;
+        return taken();
+    };
+    switch (s.at) {
+    case phase::start:
+        if (p == end) {
+            return taken();
         }
-        const std::size_t exp_start = j;
-        std::int64_t e = 0;
-        for (; j < n && is_digit(text[j]); ++j) {
-            e = e * 10 + (text[j] - '0');
-            if (e > exp_limit) {
-                e = exp_limit;
+        if (*p == '+' || *p == '-') {
+            s.sign = true;
+            s.negative = *p == '-';
+            ++p;
+        }
+        s.at = phase::sign;
+        [[fallthrough]];
+    case phase::sign:
+        if (p == end) {
+            return taken();
+        }
+        if (is_digit(*p)) {
+            s.at = phase::integer;
+        } else if (*p == '.') {
+            // A lone point, with no digit on either side, is no number.
+            s.at = phase::point;
+            s.point = true;
+            ++p;
+        } else {
+            return ends(false);
+        }
+        [[fallthrough]];
+    case phase::integer:
+        if (s.at == phase::integer) {
+            p = scan_digits<keep>(s, k, p, end);
+            if (p == end) {
+                return taken();
+            }
+            if (*p != '.') {
+                if (*p != 'e' && *p != 'E') {
+                    return ends(true);
+                }
+                s.at = phase::exp_mark;
+                ++p;
+            } else {
+                s.at = phase::fraction;
+                s.point = true;
+                ++p;
             }
         }
-        if (j == exp_start) {
-            return decimal{};
+        [[fallthrough]];
+    case phase::point:
+        if (s.at == phase::point) {
+            if (p == end) {
+                return taken();
+            }
+            if (!is_digit(*p)) {
+                return ends(false);
+            }
+            s.at = phase::fraction;
         }
-        d.exp10 = exp_negative ? -e : e;
-        i = j;
+        [[fallthrough]];
+    case phase::fraction:
+        if (s.at == phase::fraction) {
+            p = scan_digits<keep>(s, k, p, end);
+            if (p == end) {
+                return taken();
+            }
+            if (*p != 'e' && *p != 'E') {
+                return ends(true);
+            }
+            s.at = phase::exp_mark;
+            ++p;
+        }
+        [[fallthrough]];
+    case phase::exp_mark:
+        if (p == end) {
+            return taken();
+        }
+        if (*p == '+' || *p == '-') {
+            s.exp_negative = *p == '-';
+            ++p;
+        }
+        s.at = phase::exp_sign;
+        [[fallthrough]];
+    case phase::exp_sign:
+        if (p == end) {
+            return taken();
+        }
+        // An "e" without its digits makes the whole no number.
+        if (!is_digit(*p)) {
+            return ends(false);
+        }
+        s.at = phase::exponent;
+        [[fallthrough]];
+    case phase::exponent:
+        for (; p != end && is_digit(*p); ++p) {
+            s.exp = std::min(s.exp * 10 + (*p - '0'), exp_limit);
+        }
+        if (p == end) {
+            return taken();
+        }
+        return ends(true);
+    case phase::ended: break;
     }
-    d.length = i;
-    d.head = head;
-    d.tail = tail;
-    if (head == 0) {
+    return 0;
+}
+
+// What the scan found, but for the digits that the conversion reads, into
+// `d`, which is as a decimal{} is; nothing when no number was found.
+ZW_SCAN_INLINE void scan_fields(const scan_state& s, decimal& d)
+{
+    const bool number = s.at == phase::ended ? s.accepted
+                                             : s.at == phase::integer || s.at == phase::fraction ||
+                                                   s.at == phase::exponent;
+    if (!number) {
+        return;
+    }
+    d.length = s.length;
+    d.negative = s.negative;
+    d.head = s.head;
+    d.tail = s.tail;
+    d.exp10 = s.exp_negative ? -s.exp : s.exp;
+    if (s.head == 0) {
         // Only zeros: the power of ten of the last digit of the fraction.
-        d.head_exp = d.exp10 - static_cast<std::int64_t>(d.frac_part.size());
+        d.head_exp = d.exp10 - s.frac_digits;
         d.top = d.head_exp;
-        return d;
+        return;
     }
     // The power of ten of the head's last digit, and the number of digits
     // from its first nonzero one.
-    const std::int64_t from_point = int_end - last; // 1 for the integer part's last digit
-    d.head_exp = (from_point > 0 ? from_point - 1 : from_point) + d.exp10;
-    d.top = d.head_exp + digit_count(head);
+    d.head_exp = s.int_digits - 1 - s.head_last + d.exp10;
+    d.top = d.head_exp + digit_count(s.head);
+}
+
+} // namespace
+
+std::size_t decimal_scanner::feed(std::string_view piece)
+{
+    return scan_piece<true>(state_, &kept_, piece);
+}
+
+decimal decimal_scanner::finish() const
+{
+    decimal d;
+    scan_fields(state_, d);
+    if (d.head == 0) {
+        return d;
+    }
+    // The kept digits as an integer part, the sticky digit (a one just
+    // below them) last.
+    const std::size_t size = kept_.size + (kept_.sticky ? 1 : 0);
+    d.int_part = std::string_view(kept_.digits.data(), size);
+    d.exp10 += state_.int_digits - 1 - kept_.first - static_cast<std::int64_t>(size - 1);
+    return d;
+}
+
+decimal scan_decimal(std::string_view text)
+{
+    scan_state s;
+    scan_piece<false>(s, nullptr, text);
+    decimal d;
+    scan_fields(s, d);
+    if (d.length > 0) {
+        // The digits where they are in the text, after the sign.
+        const char* const int_start = text.data() + (s.sign ? 1 : 0);
+        const auto int_size = static_cast<std::size_t>(s.int_digits);
+        d.int_part = std::string_view(int_start, int_size);
+        if (s.point) {
+            d.frac_part =
+                std::string_view(int_start + int_size + 1, static_cast<std::size_t>(s.frac_digits));
+        }
+    }
     return d;
 }
 

@@ -77,12 +77,13 @@ extended extended_detail::distant_sum(const extended& big, const extended& small
     if (d < 127) {
         const u128 wide_small{small.sig >> 1, small.sig << 63};
         const auto shift = static_cast<int>(d);
-        aligned = wide128::shr(wide_small, shift);
-        if (!(wide128::shl(aligned, shift) == wide_small)) {
+        aligned = arith128::shr(wide_small, shift);
+        if (!(arith128::shl(aligned, shift) == wide_small)) {
             aligned.low |= 1;
         }
     }
-    const u128 sum = same_sign ? wide128::add(wide_big, aligned) : wide128::sub(wide_big, aligned);
+    const u128 sum =
+        same_sign ? arith128::add(wide_big, aligned) : arith128::sub(wide_big, aligned);
     return extended::round(big.negative, sum, std::int64_t{big.exp} - 126);
 }
 

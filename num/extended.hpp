@@ -10,7 +10,7 @@
 #include "num/bits.hpp"
 #include "num/fault.hpp"
 #include "num/round.hpp"
-#include "num/wide.hpp"
+#include "num/u128.hpp"
 
 #include <bit>
 #include <cstdint>
@@ -145,7 +145,7 @@ struct product {
 // exponents being exp.
 inline product exact_product(std::int64_t exp, std::uint64_t a, std::uint64_t b)
 {
-    const u128 p = wide128::mul(a, b);
+    const u128 p = arith128::mul(a, b);
     product r{exp, p.high, p.low};
     if ((r.kept >> 63) == 0) {
         r.kept = (r.kept << 1) | (r.rest >> 63);
@@ -202,8 +202,8 @@ inline extended extended::round(bool negative, const u128& n, std::int64_t e, bo
         return extended_detail::finish(negative, exp, n.low << (64 - p));
     }
     const int shift = p - 64;
-    const std::uint64_t kept = wide128::shr(n, shift).low;
-    const u128 dropped = wide128::shl(n, 128 - shift);
+    const std::uint64_t kept = arith128::shr(n, shift).low;
+    const u128 dropped = arith128::shl(n, 128 - shift);
     const std::uint64_t rest = dropped.high | ((dropped.low != 0 || sticky) ? 1 : 0);
     return extended_detail::finish_rounded(negative, exp, kept, rest);
 }
@@ -349,7 +349,7 @@ inline extended operator/(const extended& a, const extended& b)
         return extended_detail::special_quotient(a, b);
     }
     return extended_detail::finite_quotient(
-        a, b, [&](const u128& n, std::uint64_t& rem) { return wide128::div(n, b.sig, rem); });
+        a, b, [&](const u128& n, std::uint64_t& rem) { return arith128::div(n, b.sig, rem); });
 }
 
 inline double store(const extended& x)

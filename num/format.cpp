@@ -4,7 +4,7 @@
 #include "num/bits.hpp"
 #include "num/log10.hpp"
 #include "num/round.hpp"
-#include "num/wide.hpp"
+#include "num/u128.hpp"
 
 #include <algorithm>
 #include <array>
@@ -61,7 +61,7 @@ struct Scaled {
 // value does not fit them.
 Scaled scale_wide(std::uint64_t m, int j, std::int64_t t)
 {
-    const u128 p = wide128::mul(m, powers_of_five[static_cast<std::size_t>(j)]);
+    const u128 p = arith128::mul(m, powers_of_five[static_cast<std::size_t>(j)]);
     if (t >= 0) {
         if (p.high != 0 || t >= 64 || (t > 0 && (p.low >> (64 - t)) != 0)) {
             return {0, 0, false};
@@ -72,11 +72,11 @@ Scaled scale_wide(std::uint64_t m, int j, std::int64_t t)
         return {0, 0, false};
     }
     const auto s = static_cast<int>(-t);
-    const u128 kept = wide128::shr(p, s);
+    const u128 kept = arith128::shr(p, s);
     if (kept.high != 0) {
         return {0, 0, false};
     }
-    const u128 dropped = wide128::shl(p, 128 - s);
+    const u128 dropped = arith128::shl(p, 128 - s);
     return {kept.low, dropped.high | (dropped.low != 0 ? 1 : 0), true};
 }
 

@@ -2,7 +2,7 @@
 
 #include "calc/elements.hpp"
 #include "calc/ladder.hpp"
-#include "console/terminal.hpp"
+#include "console/console.hpp"
 #include "num/scaled.hpp"
 
 #include <array>

@@ -1,7 +1,7 @@
 // zwrotnica: third-order (18 dB/octave) Butterworth crossover sections for
 // loudspeakers, designed from a one-key menu on the text console.
 
-#include "console/terminal.hpp"
+#include "console/console.hpp"
 #include "num/fault.hpp"
 #include "ui/dialogs.hpp"
 

@@ -1,5 +1,4 @@
 #include "console/console_events.hpp"
-#include "console/windows_modes.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,28 +119,6 @@ TEST(ConsoleKeys, EventsGiveTheTerminalsCodes)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(codes(console_key(c.event)), c.codes) << c.what;
-    }
-}
-
-// The modes set for key reads and number entry, from modes a console may have
-// at start: the console's default, with terminal-sequence input (Windows
-// Terminal), with everything off, and with only the edit flags. Key reads
-// never have processed input, so Ctrl-C comes as key 3.
-TEST(ConsoleModes, KeyReadsAndNumberEntry)
-{
-    const struct {
-        std::uint32_t found;
-        std::uint32_t keys;
-        std::uint32_t lines;
-    } cases[] = {
-        {0x1f7, 0x1e0, 0x1f7},
-        {0x2f7, 0x0e0, 0x2f7},
-        {0x000, 0x000, 0x007},
-        {0x0c0, 0x0c0, 0x0c7},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(key_read_mode(c.found), c.keys) << std::hex << c.found;
-        EXPECT_EQ(line_read_mode(c.found), c.lines) << std::hex << c.found;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "console/input.hpp"
+#include "long_entries.hpp"
 #include "num/decimal.hpp"
 #include "streamed_entry.hpp"
 #include "text.hpp"
@@ -65,7 +66,7 @@ TEST(ReadNumber, TheCharacterThatEndsANumberStays)
     EXPECT_EQ(v, 12.0);
     EXPECT_FALSE(at_separator(p.in));
     v = 5;
-    EXPECT_EQ(read_number(p.in, v), Read::none); // fails at the letter
+    EXPECT_EQ(read_number(p.in, v), Read::refused); // fails at the letter
     EXPECT_EQ(v, 5.0);
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
@@ -78,13 +79,13 @@ TEST(ReadNumber, OutOfRangeStoresNothingAndTinyStoresZero)
 {
     ChunkInput p({"1e999x x\n1e-999 1e"});
     double v = 3;
-    EXPECT_EQ(read_number(p.in, v), Read::none);
+    EXPECT_EQ(read_number(p.in, v), Read::refused);
     EXPECT_EQ(v, 3.0);
     EXPECT_TRUE(at_separator(p.in));
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 0.0);
-    EXPECT_EQ(read_number(p.in, v), Read::none); // an "e" without its digits
+    EXPECT_EQ(read_number(p.in, v), Read::refused); // an "e" without its digits
     drop_line(p.in);
     EXPECT_EQ(read_number(p.in, v), Read::end);
     EXPECT_EQ(read_number(p.in, v), Read::end);
@@ -114,7 +115,7 @@ TEST(ReadNumber, LongEntriesAreReadWhole)
     double v = 0;
     EXPECT_EQ(read_number(p.in, v), Read::stored);
     EXPECT_EQ(v, 2.5);
-    EXPECT_EQ(read_number(p.in, v), Read::none);
+    EXPECT_EQ(read_number(p.in, v), Read::refused);
 }
 
 // The bytes of `text` in reads of `size` bytes (4,096 as a file gives them).
@@ -134,53 +135,11 @@ std::uint64_t bits(double v)
     return b;
 }
 
-// An entry read as it streams keeps only its leading digits and whether any
-// after them is not zero: the same value, bit for bit, as the scan of its
-// whole text, and the same refusals, for entries long and short, on and
-// beside halfway points, however far down the digit that decides them lies.
+// An entry read as it streams is taken whole, with the value of its whole
+// text and the byte after it left, in one read or in reads of 7 bytes.
 TEST(ReadNumber, LongEntriesHaveTheValueOfTheirWholeText)
 {
-    // 1 + 2^-53 + 2^-64, exactly: halfway between two values of the 64-bit
-    // significand, which rounds to 1 + 2^-53 and then to 1; anything above
-    // it rounds to 1 + 2^-53 + 2^-63 and then to 1 + 2^-52.
-    const std::string halfway =
-        "1.0000000000000001110765125711399292640635394491255283355712890625";
-    // 2^-1075 + 2^-1139: halfway in the 64-bit significand, to 2^-1075 and then 0.
-    const std::string tiny = times_five("18446744073709551617", 1139) + std::string(40, '0');
-    const std::string many(3000, '7');
-    const struct {
-        const char* what;
-        std::string text;
-        bool stored;
-        double value; // when stored
-    } cases[] = {
-        {"on a halfway point", halfway + std::string(2000, '0'), true, 1.0},
-        {"above it by a digit far down", halfway + std::string(2000, '0') + "1", true,
-         1.0000000000000002},
-        {"the same digits all in the integer part",
-         "1" + halfway.substr(2) + std::string(2000, '0') + "1e-2065", true, 1.0000000000000002},
-        {"long, just above 2^-1075", tiny + "e-1179", true, 0.0},
-        {"long, just above 2^-1075, and one more digit", tiny + "1e-1180", true,
-         4.9406564584124654e-324},
-        {"a one and 3,000 zeros made up by the exponent", "1" + std::string(3000, '0') + "e-3000",
-         true, 1.0},
-        {"3,000 zeros after the point", "-0." + std::string(3000, '0') + "25e3001", true, -2.5},
-        {"3,000 sevens", "0." + many + "e1", true, 7.7777777777777777},
-        {"3,000 sevens and a point in the middle",
-         many.substr(0, 1500) + "." + many.substr(1500) + "e-1499", true, 7.7777777777777777},
-        {"3,000 sevens, beyond the range", many + "e-2690", false, 0},
-        {"3,000 sevens, far below it", many + "e-3400", true, 0.0},
-        {"a written exponent with 3,000 zeros before its digits",
-         "2e" + std::string(3000, '0') + "3", true, 2000.0},
-        {"a huge exponent made up by the digits",
-         "0." + std::string(3000, '0') + "1e99999999999999999999", false, 0},
-        {"a huge negative exponent, digits after it",
-         "1" + std::string(3000, '0') + "e-99999999999999999999", true, 0.0},
-        {"zero with a huge exponent", "0." + std::string(3000, '0') + "e99999999999999999999", true,
-         0.0},
-        {"3,000 digits and an e without its digits", many + "e+", false, 0},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : long_entries()) {
         double whole = -1;
         const num::decimal d = num::scan_decimal(c.text);
         const bool taken = d.length == c.text.size() && num::decimal_to_double(d, whole);
@@ -192,7 +151,7 @@ TEST(ReadNumber, LongEntriesHaveTheValueOfTheirWholeText)
                 c.what + std::string(", reads of ") + std::to_string(read_size);
             ChunkInput p(in_reads(c.text + " 5\n", read_size));
             double v = -1;
-            ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::none) << what;
+            ASSERT_EQ(read_number(p.in, v), c.stored ? Read::stored : Read::refused) << what;
             EXPECT_TRUE(at_separator(p.in)) << what;
             if (c.stored) {
                 EXPECT_EQ(bits(v), bits(whole)) << what;
@@ -343,6 +302,39 @@ TEST(ReadNumber, StreamedTextsReadAsTheWholeText)
         const auto split = static_cast<std::size_t>(
             pick(1, static_cast<int>(std::max<std::size_t>(text.size(), 1))));
         EXPECT_TRUE(streamed_as_whole(text, split)) << "'" << text << "' split after " << split;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What a key read takes of an entered line's rest: its bytes one by one, but
+// no key for a rest of white space and the line end (so neither for the line
+// end after the last key), and nothing read anew.
+TEST(RestOfLine, KeysFromWhatIsLeftOfAnEnteredLine)
+{
+    const struct {
+        const char* what;
+        const char* line;
+        std::string keys; // what key reads take until none is left
+    } cases[] = {
+        {"white space and the line end", "8  \t\n", ""},
+        {"a letter after the number", "8x\n", "x"},
+        {"a second number", "8 9\n", " 9"},
+        {"a line cut short", "8  ", "  "},
+    };
+    for (const auto& c : cases) {
+        ChunkInput p({c.line, "7\n"});
+        double v = 0;
+        ASSERT_EQ(read_number(p.in, v), Read::stored) << c.what;
+        std::string keys;
+        int byte = 0;
+        while (take_rest_of_line(p.in, byte)) {
+            keys.push_back(static_cast<char>(byte));
+        }
+        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(p.next, 1U) << c.what << ": nothing more is read";
     }
 }
 

@@ -1,8 +1,8 @@
 // libFuzzer target for the number scanner and conversion, checked against
 // references that share nothing with them: a regular expression of the grammar
-// for where the number ends, and strtold for its value. The entry reader,
-// which takes a long number as it streams in, is checked against the scan of
-// the whole text.
+// for where the number ends, and strtold for its value. The same scan fed in
+// pieces, and the entry reader that feeds it as the input streams in, are
+// checked against the scan of the whole text.
 
 #include "num/decimal.hpp"
 #include "num/format.hpp"
@@ -38,14 +38,47 @@ std::size_t grammar_length(const std::string& text)
     return length;
 }
 
+// The piece size that a text is cut into: 1 to 7 bytes, from its first byte.
+std::size_t piece_size(const std::string& text)
+{
+    return text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 7;
+}
+
+// The scan fed the text in pieces must end where the scan of the whole text
+// ends and find the same fields and the same value, to the bit.
+void check_pieces(const std::string& text, const decimal& whole)
+{
+    const std::size_t piece = piece_size(text);
+    decimal_scanner scan;
+    std::size_t taken = 0;
+    for (std::size_t at = 0; at < text.size() && !scan.ended(); at += piece) {
+        taken += scan.feed(std::string_view(text).substr(at, piece));
+    }
+    const decimal d = scan.finish();
+    if (d.length != whole.length) {
+        std::abort();
+    }
+    if (d.length == 0) {
+        return;
+    }
+    if (taken != d.length || d.negative != whole.negative || d.head != whole.head ||
+        d.head_exp != whole.head_exp || d.tail != whole.tail || d.top != whole.top) {
+        std::abort();
+    }
+    const extended a = decimal_to_extended(d);
+    const extended b = decimal_to_extended(whole);
+    if (a.negative != b.negative || a.exp != b.exp || a.sig != b.sig) {
+        std::abort();
+    }
+}
+
 // The text read as an entry in pieces of 1 to 7 bytes, as a pipe may deliver
 // it: the reader, which keeps a long number's digits bounded as they come,
 // must take the number that the scan of the whole text finds, to the bit,
 // and leave the byte after it unread.
 void check_entry_reader(const std::string& text)
 {
-    const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 7;
-    if (!streamed_as_whole(text, piece)) {
+    if (!streamed_as_whole(text, piece_size(text))) {
         std::abort();
     }
 }
@@ -57,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     check_entry_reader(text);
     const decimal d = scan_decimal(text);
+    check_pieces(text, d);
     const std::size_t length = d.length;
     if (length != grammar_length(text)) {
         std::abort();

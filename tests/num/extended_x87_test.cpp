@@ -168,7 +168,7 @@ bool product_near_tie(Operands& gen, extended& a, extended& b)
     const auto delta = static_cast<std::int64_t>(gen.bits() % 4097) - 2048;
     const std::uint64_t low = (std::uint64_t{1} << 63) + static_cast<std::uint64_t>(delta);
     const std::uint64_t sig_b = low * inverse;
-    if ((sig_b >> 63) == 0 || (wide128::mul(odd_a, sig_b).high >> 63) == 0) {
+    if ((sig_b >> 63) == 0 || (arith128::mul(odd_a, sig_b).high >> 63) == 0) {
         return false; // the product must fill 128 bits for the cut to be at bit 64
     }
     a = finite((gen.bits() & 1) != 0, static_cast<std::int32_t>(gen.bits() % 4000) - 2000, odd_a);
@@ -179,7 +179,7 @@ bool product_near_tie(Operands& gen, extended& a, extended& b)
 // a * b modulo 2^128.
 u128 times(const u128& a, const u128& b)
 {
-    u128 p = wide128::mul(a.low, b.low);
+    u128 p = arith128::mul(a.low, b.low);
     p.high += a.high * b.low + a.low * b.high;
     return p;
 }
@@ -193,21 +193,22 @@ bool quotient_near_tie(Operands& gen, extended& a, extended& b)
     const u128 b_wide{0, sig_b};
     u128 inverse = b_wide; // modulo 2^128 by Newton's iteration
     for (int i = 0; i < 7; ++i) {
-        inverse = times(inverse, wide128::sub(u128{0, 2}, times(b_wide, inverse)));
+        inverse = times(inverse, arith128::sub(u128{0, 2}, times(b_wide, inverse)));
     }
     auto r = static_cast<std::int64_t>(gen.bits() % 4096) - 2048;
     r |= 1; // q odd
     // r modulo 2^128
     const u128 wrapped = r >= 0 ? u128{0, static_cast<std::uint64_t>(r)}
-                                : wide128::sub(u128{}, u128{0, static_cast<std::uint64_t>(-r)});
+                                : arith128::sub(u128{}, u128{0, static_cast<std::uint64_t>(-r)});
     u128 q = times(wrapped, inverse);
     q.high &= 1; // modulo 2^65
     if (q.high == 0) {
         return false;
     }
     // 2^65 a = q b - r, computed without the 129-bit product.
-    const u128 t = wide128::sub(times(wide128::sub(q, u128{1, 0}), b_wide), wrapped);
-    const u128 sig_a = wide128::shr(wide128::add(wide128::shl(b_wide, 63), wide128::shr(t, 1)), 64);
+    const u128 t = arith128::sub(times(arith128::sub(q, u128{1, 0}), b_wide), wrapped);
+    const u128 sig_a =
+        arith128::shr(arith128::add(arith128::shl(b_wide, 63), arith128::shr(t, 1)), 64);
     if (sig_a.high != 0 || (sig_a.low >> 63) != 1) {
         return false;
     }

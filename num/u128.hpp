@@ -31,7 +31,7 @@ constexpr int bit_length(const u128& n)
     return n.high != 0 ? 128 - std::countl_zero(n.high) : 64 - std::countl_zero(n.low);
 }
 
-namespace wide128_portable {
+namespace arith128_portable {
 
 constexpr u128 mul(std::uint64_t a, std::uint64_t b)
 {
@@ -138,12 +138,12 @@ constexpr u128 sub(const u128& a, const u128& b)
     return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low};
 }
 
-} // namespace wide128_portable
+} // namespace arith128_portable
 
 #if defined(__SIZEOF_INT128__)
-#define ZW_HAVE_NATIVE_WIDE 1
+#define ZW_HAVE_NATIVE_128 1
 
-namespace wide128_native {
+namespace arith128_native {
 
 __extension__ typedef unsigned __int128 native;
 
@@ -201,22 +201,22 @@ constexpr u128 sub(const u128& a, const u128& b)
     return from_native(to_native(a) - to_native(b));
 }
 
-} // namespace wide128_native
+} // namespace arith128_native
 #endif
 
-#if defined(ZW_HAVE_NATIVE_WIDE) && !defined(ZW_PORTABLE_WIDE)
-namespace wide128 = wide128_native;
+#if defined(ZW_HAVE_NATIVE_128) && !defined(ZW_PORTABLE_WIDE)
+namespace arith128 = arith128_native;
 #else
-namespace wide128 = wide128_portable;
+namespace arith128 = arith128_portable;
 #endif
 
-// Whether wide128::div is one instruction of the processor, which a division
+// Whether arith128::div is one instruction of the processor, which a division
 // by a reciprocal known in advance does not beat.
-#if defined(ZW_HAVE_NATIVE_WIDE) && !defined(ZW_PORTABLE_WIDE) && defined(__x86_64__) &&           \
+#if defined(ZW_HAVE_NATIVE_128) && !defined(ZW_PORTABLE_WIDE) && defined(__x86_64__) &&            \
     (defined(__GNUC__) || defined(__clang__))
-inline constexpr bool wide_division_in_hardware = true;
+inline constexpr bool u128_division_in_hardware = true;
 #else
-inline constexpr bool wide_division_in_hardware = false;
+inline constexpr bool u128_division_in_hardware = false;
 #endif
 
 // The reciprocal of d, 2^63 or more, for div_by_reciprocal:
@@ -224,7 +224,7 @@ inline constexpr bool wide_division_in_hardware = false;
 constexpr std::uint64_t reciprocal(std::uint64_t d)
 {
     std::uint64_t rem = 0;
-    return wide128_portable::div(u128{~d, ~std::uint64_t{0}}, d, rem);
+    return arith128_portable::div(u128{~d, ~std::uint64_t{0}}, d, rem);
 }
 
 // n / d and n % d for d of 2^63 or more and n.high < d, from the reciprocal v
@@ -234,7 +234,7 @@ constexpr std::uint64_t reciprocal(std::uint64_t d)
 constexpr std::uint64_t div_by_reciprocal(const u128& n, std::uint64_t d, std::uint64_t v,
                                           std::uint64_t& rem)
 {
-    const u128 estimate = wide128::add(wide128::mul(v, n.high), n);
+    const u128 estimate = arith128::add(arith128::mul(v, n.high), n);
     std::uint64_t q = estimate.high + 1;
     std::uint64_t r = n.low - q * d;
     if (r > estimate.low) {

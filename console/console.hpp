@@ -1,8 +1,9 @@
-// The text console: standard output, the screen, the keyboard and number entry.
-// Its jobs are one file each: output.cpp (what is written, the screen line,
-// die), keys.cpp (getch), entries.cpp (number entry), and session.cpp (the
-// console found at start, shared by the three; session.hpp says how keys and
-// entries share the input).
+// The console, whichever it is (a terminal, a pipe or file, the Windows
+// console, the page): standard output, the screen, the keyboard and number
+// entry. output.cpp writes (and die is there); console.cpp gives keys and
+// entries from the input model of the console found at start
+// (found_console.*), one file per model (input_model.hpp says which, and who
+// reads the input when).
 #pragma once
 
 #include "console/input.hpp"
@@ -29,8 +30,8 @@ void console_open();
 
 // The output's buffer, which output.cpp owns: where the next byte goes and
 // how much fits there before the collected output must be written out (0
-// where every piece takes the long way, as on an edited terminal, which keeps
-// the text of the screen line). Here only so that write_text's common case, a
+// where every piece takes the long way, as where the screen line is kept for
+// the prompt, screen_line.hpp). Here only so that write_text's common case, a
 // piece that fits, is one copy in place, as a C library's putc is.
 namespace output {
 struct Room {

@@ -1,4 +1,4 @@
-#include "num/wide.hpp"
+#include "num/u128.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,10 @@ class Words {
 TEST(Wide, KnownProductsAndQuotients)
 {
     const std::uint64_t ones = ~std::uint64_t{0};
-    EXPECT_EQ(wide128::mul(ones, ones), (u128{ones - 1, 1}));
-    EXPECT_EQ(wide128::mul(std::uint64_t{1} << 32, std::uint64_t{1} << 32), (u128{1, 0}));
-    EXPECT_EQ(wide128::mul(0xFFFFFFFF, 0xFFFFFFFF), (u128{0, 0xFFFFFFFE00000001}));
-    EXPECT_EQ(wide128::mul(0, ones), (u128{0, 0}));
+    EXPECT_EQ(arith128::mul(ones, ones), (u128{ones - 1, 1}));
+    EXPECT_EQ(arith128::mul(std::uint64_t{1} << 32, std::uint64_t{1} << 32), (u128{1, 0}));
+    EXPECT_EQ(arith128::mul(0xFFFFFFFF, 0xFFFFFFFF), (u128{0, 0xFFFFFFFE00000001}));
+    EXPECT_EQ(arith128::mul(0, ones), (u128{0, 0}));
     const struct {
         u128 n;
         std::uint64_t d;
@@ -69,13 +69,13 @@ TEST(Wide, KnownProductsAndQuotients)
     };
     for (const auto& c : cases) {
         std::uint64_t rem = 0;
-        EXPECT_EQ(wide128::div(c.n, c.d, rem), c.q) << hex(c.n) << " / " << c.d;
+        EXPECT_EQ(arith128::div(c.n, c.d, rem), c.q) << hex(c.n) << " / " << c.d;
         EXPECT_EQ(rem, c.r) << hex(c.n) << " % " << c.d;
     }
-    EXPECT_EQ(wide128::shl(u128{0, 1}, 127), (u128{std::uint64_t{1} << 63, 0}));
-    EXPECT_EQ(wide128::shr(u128{std::uint64_t{1} << 63, 0}, 127), (u128{0, 1}));
-    EXPECT_EQ(wide128::add(u128{0, ones}, u128{0, 1}), (u128{1, 0}));
-    EXPECT_EQ(wide128::sub(u128{1, 0}, u128{0, 1}), (u128{0, ones}));
+    EXPECT_EQ(arith128::shl(u128{0, 1}, 127), (u128{std::uint64_t{1} << 63, 0}));
+    EXPECT_EQ(arith128::shr(u128{std::uint64_t{1} << 63, 0}, 127), (u128{0, 1}));
+    EXPECT_EQ(arith128::add(u128{0, ones}, u128{0, 1}), (u128{1, 0}));
+    EXPECT_EQ(arith128::sub(u128{1, 0}, u128{0, 1}), (u128{0, ones}));
     EXPECT_EQ(bit_length(u128{1, 0}), 65);
     EXPECT_EQ(bit_length(u128{}), 0);
 }
@@ -89,9 +89,9 @@ TEST(Wide, QuotientTimesDivisorPlusRemainderIsTheDividend)
         const std::uint64_t d = w.next() | (i % 2 == 0 ? std::uint64_t{1} << 63 : 1);
         const u128 n{w.next() % d, w.next()};
         std::uint64_t rem = 0;
-        const std::uint64_t q = wide128::div(n, d, rem);
+        const std::uint64_t q = arith128::div(n, d, rem);
         ASSERT_LT(rem, d) << hex(n) << " / " << d;
-        ASSERT_EQ(wide128::add(wide128::mul(q, d), u128{0, rem}), n) << hex(n) << " / " << d;
+        ASSERT_EQ(arith128::add(arith128::mul(q, d), u128{0, rem}), n) << hex(n) << " / " << d;
     }
 }
 
@@ -115,12 +115,12 @@ TEST(Wide, DivisionByReciprocalMatchesTheLongDivision)
         std::uint64_t rem = 0;
         std::uint64_t want_rem = 0;
         const std::uint64_t q = div_by_reciprocal(n, d, reciprocal(d), rem);
-        ASSERT_EQ(q, wide128::div(n, d, want_rem)) << hex(n) << " / " << d;
+        ASSERT_EQ(q, arith128::div(n, d, want_rem)) << hex(n) << " / " << d;
         ASSERT_EQ(rem, want_rem) << hex(n) << " % " << d;
     }
 }
 
-#if defined(ZW_HAVE_NATIVE_WIDE)
+#if defined(ZW_HAVE_NATIVE_128)
 // Where the compiler has 128-bit integers, both implementations give the same
 // bits for every operation.
 TEST(Wide, PortableMatchesNative)
@@ -129,23 +129,25 @@ TEST(Wide, PortableMatchesNative)
     for (int i = 0; i < 500000; ++i) {
         const std::uint64_t a = w.next();
         const std::uint64_t b = w.next();
-        ASSERT_EQ(wide128_portable::mul(a, b), wide128_native::mul(a, b)) << a << " * " << b;
+        ASSERT_EQ(arith128_portable::mul(a, b), arith128_native::mul(a, b)) << a << " * " << b;
         const std::uint64_t d = b == 0 ? 1 : b;
         const u128 n{a % d, w.next()};
         std::uint64_t rem_p = 0;
         std::uint64_t rem_n = 0;
-        const std::uint64_t q_p = wide128_portable::div(n, d, rem_p);
-        const std::uint64_t q_n = wide128_native::div(n, d, rem_n);
+        const std::uint64_t q_p = arith128_portable::div(n, d, rem_p);
+        const std::uint64_t q_n = arith128_native::div(n, d, rem_n);
         ASSERT_EQ(q_p, q_n) << hex(n) << " / " << d;
         ASSERT_EQ(rem_p, rem_n) << hex(n) << " % " << d;
         const u128 x{a, b};
         const u128 y{w.next(), w.next()};
         const int s = static_cast<int>(w.next() % 128);
-        ASSERT_EQ(wide128_portable::shl(x, s), wide128_native::shl(x, s)) << hex(x) << " << " << s;
-        ASSERT_EQ(wide128_portable::shr(x, s), wide128_native::shr(x, s)) << hex(x) << " >> " << s;
-        ASSERT_EQ(wide128_portable::add(x, y), wide128_native::add(x, y))
+        ASSERT_EQ(arith128_portable::shl(x, s), arith128_native::shl(x, s))
+            << hex(x) << " << " << s;
+        ASSERT_EQ(arith128_portable::shr(x, s), arith128_native::shr(x, s))
+            << hex(x) << " >> " << s;
+        ASSERT_EQ(arith128_portable::add(x, y), arith128_native::add(x, y))
             << hex(x) << " + " << hex(y);
-        ASSERT_EQ(wide128_portable::sub(x, y), wide128_native::sub(x, y))
+        ASSERT_EQ(arith128_portable::sub(x, y), arith128_native::sub(x, y))
             << hex(x) << " - " << hex(y);
     }
 }
