@@ -5,6 +5,7 @@
 // with standard parts, and for systems with polarity and level. Skipped
 // without ngspice.
 #include "analysis/analysis.hpp"
+#include "on_path.hpp"
 #include "sections.hpp"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,6 @@ namespace {
 using analysis::Network;
 using analysis::Series;
 using analysis::Way;
-
-bool on_path(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        dir += '/';
-        dir += program;
-        if (dir.size() > program.size() + 1 && access(dir.c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 class Spice : public testing::Test {
   protected:

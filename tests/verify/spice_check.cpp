@@ -6,6 +6,7 @@
 // Exit status 0 when every design passes, 1 when one fails, 77 (skipped) when
 // ngspice is not installed.
 
+#include "on_path.hpp"
 #include "run_program.hpp"
 #include "sections.hpp"
 
@@ -29,21 +30,6 @@ struct Design {
     double f2; // the upper cut-off of a section with two
     double r;  // the load
 };
-
-bool on_path(const std::string& program)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path != nullptr ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        dir += '/';
-        dir += program;
-        if (dir.size() > program.size() + 1 && access(dir.c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string format(double v)
 {
