@@ -5,10 +5,13 @@
 // an emulated slow mobile network (400 ms latency, 400 kbit/s each way), the
 // folder served compressed as a static host serves it: on a first visit, in a
 // fresh context, and on a repeat visit in the same context, where the
-// service worker serves the page.
+// service worker serves the page. Last, the first visit over that network
+// through the page's own server (serve.py) against `python3 -m http.server`,
+// which sends every file uncompressed.
 //
 //   node bench/page.mjs [--page build-browser/page] [--loads 25] [--slow-loads 5]
-//        [--chromium PATH]
+//        [--chromium PATH] [--python python3]
+import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
@@ -158,6 +161,68 @@ for (const encodings of [[], ['br'], ['gzip']]) {
     goalRepeat = Math.max(goalRepeat, repeatMs);
   }
 }
+// ---- the page's own server against Python's
+
+// A server started as `command`, which prints its address; { url, stop() }.
+function startServer(command) {
+  return new Promise((ok, fail) => {
+    const child = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'ignore'] });
+    let said = '';
+    child.on('error', fail);
+    child.stdout.on('data', (chunk) => {
+      said += chunk;
+      const m = /http:\/\/[^\s/]+:(\d+)\//.exec(said);
+      if (m) {
+        child.stdout.removeAllListeners('data');
+        child.stdout.resume();
+        ok({
+          url: `http://127.0.0.1:${m[1]}/`,
+          stop: () => new Promise((done) => {
+            child.on('exit', done);
+            child.kill();
+          }),
+        });
+      }
+    });
+    child.on('exit', (code) => fail(new Error(`${command.join(' ')} ended (${code}): ${said}`)));
+  });
+}
+
+async function firstVisits(command) {
+  const server = await startServer(command);
+  const b = await launch(playwright, chromium);
+  const ms = [];
+  let last = null;
+  try {
+    for (let i = 0; i < slowLoads; ++i) {
+      const context = await b.newContext();
+      last = await slowVisit(context, server.url);
+      ms.push(last.ms);
+      await context.close();
+    }
+  } finally {
+    await b.close();
+    await server.stop();
+  }
+  return { ms, requests: last.requests, bytes: last.bytes };
+}
+
+const python = args.python || 'python3';
+const servers = [
+  ['python3 -m http.server', [python, '-u', '-m', 'http.server', '-d', pageDir, '--bind', '127.0.0.1', '0']],
+  ['serve.py', [python, '-u', `${pageDir}/serve.py`, '--port', '0']],
+];
+console.log(`The first visit over the slow network through a Python server, ${slowLoads} loads each:`);
+let pythonReference = null;
+for (const [name, command] of servers) {
+  const r = await firstVisits(command);
+  const ms = median(r.ms);
+  pythonReference ??= ms;
+  console.log(`  ${name.padEnd(22)} median ${ms.toFixed(0)} ms (${range(r.ms)}; ` +
+    `${(ms / pythonReference).toFixed(2)} x python3 -m http.server), ` +
+    `${r.requests} requests, ${kib(r.bytes)} over the network`);
+}
+
 console.log(`Goals: own files at most 100 KB gzipped (${(ownPacked / 1024).toFixed(1)} KB), ` +
   `the menu within 300 ms (${fast.toFixed(0)} ms); over the slow network, ` +
   `the first visit within 3500 ms (${goalFirst.toFixed(0)} ms), ` +
