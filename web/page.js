@@ -33,7 +33,40 @@
   const field = document.getElementById('keys');
   const fieldBox = document.getElementById('keys-label');
 
+  // The panel beside the terminal (panel.js) is told of each design and of
+  // what the program waits for. Its files load once the menu is shown, so
+  // that they do not slow the first visit down; what comes before it is kept
+  // for it.
+  const panelCalls = [];
+  function toPanel(call, arg) {
+    if (window.zwrotnicaPanel) {
+      window.zwrotnicaPanel[call](arg);
+    } else {
+      panelCalls.push([call, arg]);
+    }
+  }
+  let panelLoading = false;
+  function loadPanel() {
+    if (panelLoading) {
+      return;
+    }
+    panelLoading = true;
+    for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis-api.js', 'panel.js']) {
+      const script = document.createElement('script');
+      script.src = src;
+      script.async = false; // in this order
+      document.body.appendChild(script);
+    }
+  }
+
   const bridge = zwrotnicaBridge({
+    awaiting(what) {
+      toPanel('awaiting', what);
+      loadPanel();
+    },
+    design(d) {
+      toPanel('design', d);
+    },
     starting(again) {
       if (again) {
         term.reset();
@@ -83,8 +116,10 @@
   // only the visual viewport, which follow() takes care of.
   function fitFont() {
     const page = document.documentElement;
-    // (less the terminal's frame and a margin)
-    const width = page.clientWidth - 10;
+    // (less the terminal's frame and a margin, and the panel where it is
+    // beside the terminal: panel.css says how wide it is then)
+    const beside = parseFloat(getComputedStyle(page).getPropertyValue('--zw-panel-beside')) || 0;
+    const width = page.clientWidth - 10 - beside;
     const ctx = document.createElement('canvas').getContext('2d');
     ctx.font = '100px ' + fontFamily;
     const perPx = ctx.measureText('M').width / 100;
@@ -227,6 +262,8 @@
     get runs() { return bridge.runs; },
     // When the menu was first shown, from the page's start (ms), or null.
     get menuShownAt() { return bridge.firstWaitAt; },
+    // What the panel was told before it loaded, in order.
+    panelCalls,
   };
 
   term.focus();

@@ -1,0 +1,719 @@
+// The builder's panel beside the terminal: for the latest design the parts
+// one can buy (a standard value or a parallel pair of the chosen series), the
+// -3 dB points they give and their spread, the response and the load the
+// amplifier sees as plots; the designs made while the page is open, any of
+// them in a system with a polarity and a level each, its sum and load; the
+// impedance-compensation network, the L-pads and the parts' ratings; the
+// parts list and a SPICE netlist to take away. Every figure comes from the
+// analysis module (analysis-api.js): the panel only shows them, as plots
+// (uPlot) and as text for a screen reader. Nothing is stored: the designs
+// go with the page.
+'use strict';
+
+(function () {
+  const page = window.zwrotnicaPage;
+  const box = document.getElementById('panel');
+  const opener = document.getElementById('panel-open');
+  const main = document.querySelector('main');
+
+  const sectionNames = { d: 'dolnoprzepustowy', g: 'gornoprzepustowy', s: 'srodkowoprzepustowy' };
+  const entryNames = { d: ['fg', 'Robc'], g: ['fd', 'Robc'], s: ['fd', 'fg', 'Robc'] };
+  const elementNames = {
+    d: ['L1', 'C', 'L2'], g: ['C1', 'L', 'C2'], s: ['L1', 'C1', 'L2', 'C2', 'L3', 'C3'],
+  };
+  const isCoil = (name) => name[0] === 'L';
+
+  // The plots' frequencies: 10 Hz to 40 kHz, evenly on a logarithmic axis.
+  const points = 241;
+  const frequencies = Float64Array.from({ length: points },
+    (_, i) => 10 * Math.pow(4000, i / (points - 1)));
+
+  // ---- numbers as the program writes them: six significant digits
+
+  function digits(v, n = 6) {
+    if (!Number.isFinite(v)) {
+      return String(v);
+    }
+    let t = v.toPrecision(n);
+    if (t.includes('e')) {
+      const [m, e] = t.split('e');
+      return m.replace(/\.?0+$/, '') + 'e' + e;
+    }
+    return t.includes('.') ? t.replace(/\.?0+$/, '') : t;
+  }
+  const henries = (v) => `${digits(v * 1e3)} mH`;
+  const farads = (v) => `${digits(v * 1e6)} uF`;
+  const valueText = (name, v) => (isCoil(name) ? henries(v) : farads(v));
+  const hz = (v) => `${digits(v, 5)} Hz`;
+  const db = (v) => `${v > 0 ? '+' : ''}${v.toFixed(2)} dB`;
+  const ohms = (v) => `${digits(v, 4)} ohm`;
+
+  // ---- what the user chose
+
+  const state = {
+    designs: [], // {section, entries, values, coils: [ohm per element], inSystem, inverted, attenuation}
+    latest: -1,
+    series: 'E12',
+    tolerance: 5,
+    voltage: 10,
+    compensation: { re: 6.4, le: 0.5 }, // ohm, mH
+    netlistOf: 'latest',
+    netlistValues: 'chosen',
+  };
+
+  // ---- building the panel
+
+  function el(tag, attrs = {}, ...children) {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(attrs)) {
+      if (k === 'text') {
+        e.textContent = v;
+      } else if (k.startsWith('on')) {
+        e.addEventListener(k.slice(2), v);
+      } else if (v !== false && v !== undefined) {
+        e.setAttribute(k, v === true ? '' : String(v));
+      }
+    }
+    for (const c of children) {
+      e.append(c);
+    }
+    return e;
+  }
+
+  function numberField(id, label, value, step, onChange, unit) {
+    const input = el('input', { id, type: 'number', min: 0, step, value: String(value),
+      inputmode: 'decimal' });
+    input.addEventListener('change', () => {
+      const v = Number(input.value);
+      if (input.value !== '' && Number.isFinite(v) && v >= 0) {
+        onChange(v);
+      }
+    });
+    return el('label', { for: id }, `${label} `, input, unit ? ` ${unit}` : '');
+  }
+
+  const tabs = [
+    { id: 'design', label: 'Projekt' },
+    { id: 'system', label: 'Uklad' },
+    { id: 'calc', label: 'Kalkulatory' },
+    { id: 'export', label: 'Eksport' },
+  ];
+  const tabButtons = {};
+  const tabPanels = {};
+  let shownTab = 'design';
+
+  function showTab(id, focus) {
+    shownTab = id;
+    for (const t of tabs) {
+      const on = t.id === id;
+      tabButtons[t.id].setAttribute('aria-selected', String(on));
+      tabButtons[t.id].tabIndex = on ? 0 : -1;
+      tabPanels[t.id].hidden = !on;
+    }
+    if (focus) {
+      tabButtons[id].focus();
+    }
+    refresh();
+  }
+
+  const empty = document.getElementById('panel-empty');
+  const closer = el('button', { id: 'panel-close', type: 'button', text: 'Wroc do terminala',
+    onclick: () => openPanel(false) });
+  const tablist = el('div', { role: 'tablist', 'aria-label': 'Czesci panelu' });
+  tabs.forEach((t, i) => {
+    const b = el('button', { id: `tab-${t.id}`, type: 'button', role: 'tab',
+      'aria-controls': `tabpanel-${t.id}`, text: t.label, onclick: () => showTab(t.id) });
+    b.addEventListener('keydown', (e) => {
+      const step = { ArrowRight: 1, ArrowLeft: -1 }[e.key];
+      if (step !== undefined) {
+        e.preventDefault();
+        showTab(tabs[(i + step + tabs.length) % tabs.length].id, true);
+      } else if (e.key === 'Home' || e.key === 'End') {
+        e.preventDefault();
+        showTab(tabs[e.key === 'Home' ? 0 : tabs.length - 1].id, true);
+      }
+    });
+    tabButtons[t.id] = b;
+    tablist.append(b);
+    tabPanels[t.id] = el('section', { id: `tabpanel-${t.id}`, role: 'tabpanel',
+      'aria-labelledby': `tab-${t.id}`, tabindex: 0 });
+  });
+
+  // -- the latest design
+
+  const designTitle = el('p', { class: 'line', id: 'design-title' });
+  const seriesSelect = el('select', { id: 'series' },
+    ...['E6', 'E12', 'E24'].map((s) => el('option', { value: s, text: s, selected: s === state.series })));
+  seriesSelect.addEventListener('change', () => {
+    state.series = seriesSelect.value;
+    dirty();
+  });
+  const choices = el('p', { class: 'line' },
+    el('label', { for: 'series' }, 'Szereg ', seriesSelect),
+    numberField('tolerance', 'Tolerancja', state.tolerance, 0.5, (v) => {
+      state.tolerance = v;
+      dirty();
+    }, '%'));
+  const partsBody = el('tbody');
+  const partsTable = el('table', { id: 'parts' },
+    el('caption', { class: 'line', text: 'Czesci: wartosc dokladna i najblizsza z szeregu' }),
+    el('thead', {}, el('tr', {},
+      ...['Element', 'Dokladnie', 'Czesc', 'Odchylka', 'R cewki'].map((h) => el('th', { scope: 'col', text: h })))),
+    partsBody);
+  const partRows = [];
+  for (let i = 0; i < 6; ++i) {
+    const cells = [el('th', { scope: 'row' }), el('td'), el('td'), el('td'), el('td')];
+    const coil = el('input', { type: 'number', min: 0, step: 0.01, value: '0', inputmode: 'decimal' });
+    coil.addEventListener('change', () => {
+      const d = state.designs[state.latest];
+      const v = Number(coil.value);
+      if (d && coil.value !== '' && Number.isFinite(v) && v >= 0) {
+        d.coils[i] = v;
+        dirty();
+      }
+    });
+    const row = el('tr', {}, ...cells);
+    partsBody.append(row);
+    partRows.push({ row, cells, coil });
+  }
+  const cutoffFacts = el('p', { class: 'facts', id: 'design-facts' });
+  const responsePlot = el('div', { class: 'plot', id: 'design-response', 'aria-hidden': 'true' });
+  const loadPlot = el('div', { class: 'plot small', id: 'design-load', 'aria-hidden': 'true' });
+  const loadFacts = el('p', { class: 'line', id: 'design-load-facts' });
+  tabPanels.design.append(designTitle, choices, partsTable, cutoffFacts,
+    el('h3', { text: 'Charakterystyka [dB]' }), responsePlot,
+    el('h3', { text: 'Obciazenie wzmacniacza [ohm]' }), loadPlot, loadFacts);
+
+  // -- the system
+
+  const designsBody = el('tbody');
+  const designsBox = el('div', { class: 'designs' }, el('table', { id: 'designs' },
+    el('caption', { class: 'line', text: 'Projekty z tej wizyty (nie sa zapisywane)' }),
+    el('thead', {}, el('tr', {}, ...['Projekt', 'W ukladzie', 'Odwrocony', 'Poziom']
+      .map((h) => el('th', { scope: 'col', text: h })))),
+    designsBody));
+  const sumPlot = el('div', { class: 'plot', id: 'system-sum', 'aria-hidden': 'true' });
+  const systemLoadPlot = el('div', { class: 'plot small', id: 'system-load', 'aria-hidden': 'true' });
+  const systemFacts = el('p', { class: 'facts', id: 'system-facts' });
+  tabPanels.system.append(designsBox, systemFacts,
+    el('h3', { text: 'Suma ukladu [dB]' }), sumPlot,
+    el('h3', { text: 'Obciazenie wzmacniacza przez uklad [ohm]' }), systemLoadPlot);
+
+  // -- the calculators
+
+  const compensationOut = el('p', { class: 'line', id: 'compensation' });
+  const lpadBody = el('tbody');
+  const ratingsBody = el('tbody');
+  tabPanels.calc.append(
+    el('h3', { text: 'Kompensacja impedancji glosnika (R i C rownolegle do glosnika)' }),
+    el('p', { class: 'line' },
+      numberField('comp-re', 'Re', state.compensation.re, 0.1, (v) => {
+        state.compensation.re = v;
+        dirty();
+      }, 'ohm'),
+      numberField('comp-le', 'Le', state.compensation.le, 0.01, (v) => {
+        state.compensation.le = v;
+        dirty();
+      }, 'mH')),
+    compensationOut,
+    el('h3', { text: 'Napiecie wzmacniacza' }),
+    el('p', { class: 'line' }, numberField('voltage', 'U', state.voltage, 1, (v) => {
+      state.voltage = v;
+      dirty();
+    }, 'V (wartosc skuteczna)')),
+    el('h3', { text: 'Tlumik L-pad dla kazdego projektu (poziom w sumie ukladu)' }),
+    el('table', { id: 'lpads' }, el('thead', {}, el('tr', {},
+      ...['Projekt', 'Tlumienie', 'R szeregowy', 'R rownolegly', 'Moce']
+        .map((h) => el('th', { scope: 'col', text: h })))), lpadBody),
+    el('h3', { text: 'Ostatni projekt: wartosci szczytowe przy napieciu U' }),
+    el('table', { id: 'ratings' }, el('thead', {}, el('tr', {},
+      ...['Element', 'Czesc', 'Napiecie szczytowe', 'Prad szczytowy']
+        .map((h) => el('th', { scope: 'col', text: h })))), ratingsBody));
+
+  // -- the exports
+
+  const ofSelect = el('select', { id: 'netlist-of' },
+    el('option', { value: 'latest', text: 'ostatni projekt' }),
+    el('option', { value: 'system', text: 'uklad' }));
+  ofSelect.addEventListener('change', () => {
+    state.netlistOf = ofSelect.value;
+  });
+  const valuesSelect = el('select', { id: 'netlist-values' },
+    el('option', { value: 'chosen', text: 'czesci z szeregu' }),
+    el('option', { value: 'exact', text: 'wartosci dokladne' }));
+  valuesSelect.addEventListener('change', () => {
+    state.netlistValues = valuesSelect.value;
+  });
+  const partsText = el('textarea', { id: 'parts-text', readonly: true, 'aria-label': 'Lista czesci' });
+  const exportSaid = el('p', { class: 'line', id: 'export-said', role: 'status' });
+  tabPanels.export.append(
+    el('h3', { text: 'Lista czesci ostatniego projektu' }), partsText,
+    el('p', { class: 'line' },
+      el('button', { type: 'button', id: 'copy-parts', text: 'Kopiuj liste czesci', onclick: copyParts }),
+      ' ',
+      el('button', { type: 'button', id: 'download-csv', text: 'Pobierz CSV', onclick: downloadCsv })),
+    el('h3', { text: 'Netlista SPICE (analiza AC 10 Hz - 40 kHz)' }),
+    el('p', { class: 'line' }, el('label', { for: 'netlist-of' }, 'Czego: ', ofSelect),
+      el('label', { for: 'netlist-values' }, 'Wartosci: ', valuesSelect)),
+    el('p', { class: 'line' },
+      el('button', { type: 'button', id: 'download-netlist', text: 'Pobierz netliste (.cir)',
+        onclick: downloadNetlist })),
+    exportSaid);
+
+  empty.remove();
+  box.append(closer, tablist, ...tabs.map((t) => tabPanels[t.id]));
+
+  // ---- plots
+
+  const styles = getComputedStyle(box);
+  const axisColour = '#b0b0b0';
+  const gridColour = '#303030';
+  function plot(target, yLabel, series, marks) {
+    const logX = {
+      scale: 'x', stroke: axisColour, grid: { stroke: gridColour, width: 1 },
+      ticks: { stroke: gridColour }, values: (u, vals) => vals.map((v) => (v >= 1000 ? `${v / 1000}k` : String(v))),
+    };
+    const y = { stroke: axisColour, grid: { stroke: gridColour, width: 1 }, ticks: { stroke: gridColour },
+      label: yLabel, size: 46 };
+    return new uPlot({
+      width: plotWidth(),
+      height: target.classList.contains('small') ? 130 : 170,
+      scales: { x: { distr: 3, log: 10, auto: false, range: [10, 40000] }, y: { auto: true } },
+      axes: [logX, y],
+      legend: { show: true, live: true },
+      cursor: { drag: { x: false, y: false } },
+      series: [{ label: 'f [Hz]', value: (u, v) => (v == null ? '' : digits(v, 4)) }, ...series],
+      hooks: { draw: [(u) => drawMarks(u, marks())] },
+    }, [Array.from(frequencies), ...series.map(() => [])], target);
+  }
+
+  // The -3 dB line and the cut-offs, over the plot.
+  function drawMarks(u, marks) {
+    const ctx = u.ctx;
+    const { left, top, width, height } = u.bbox;
+    ctx.save();
+    ctx.lineWidth = devicePixelRatio;
+    ctx.setLineDash([4 * devicePixelRatio, 3 * devicePixelRatio]);
+    ctx.strokeStyle = '#a0a0a0';
+    for (const level of marks.levels || []) {
+      const yPos = u.valToPos(level, 'y', true);
+      if (yPos >= top && yPos <= top + height) {
+        ctx.beginPath();
+        ctx.moveTo(left, yPos);
+        ctx.lineTo(left + width, yPos);
+        ctx.stroke();
+      }
+    }
+    ctx.strokeStyle = '#ffd060';
+    for (const f of marks.frequencies || []) {
+      const xPos = u.valToPos(f, 'x', true);
+      if (xPos >= left && xPos <= left + width) {
+        ctx.beginPath();
+        ctx.moveTo(xPos, top);
+        ctx.lineTo(xPos, top + height);
+        ctx.stroke();
+      }
+    }
+    ctx.restore();
+  }
+
+  function plotWidth() {
+    return Math.max(240, Math.min(800, box.clientWidth - 20));
+  }
+
+  const line = (label, stroke, dash) => ({ label, stroke, width: 1.5, dash,
+    value: (u, v) => (v == null ? '' : digits(v, 4)) });
+  let designMarks = {};
+  let systemMarks = {};
+  const plots = {};
+  function ensurePlots() {
+    if (plots.response || typeof uPlot === 'undefined') {
+      return;
+    }
+    plots.response = plot(responsePlot, 'dB', [line('dokladnie', '#60c0ff'),
+      line('z czesci', '#ff9040', [6, 3])], () => designMarks);
+    plots.load = plot(loadPlot, 'ohm', [line('dokladnie', '#60c0ff'),
+      line('z czesci', '#ff9040', [6, 3])], () => ({}));
+    plots.sum = plot(sumPlot, 'dB', [line('suma', '#80ff80')], () => systemMarks);
+    plots.systemLoad = plot(systemLoadPlot, 'ohm', [line('obciazenie', '#80ff80')], () => ({}));
+  }
+  window.addEventListener('resize', () => {
+    for (const p of Object.values(plots)) {
+      p.setSize({ width: plotWidth(), height: p.height });
+    }
+  });
+
+  // ---- the analysis, shown
+
+  let api = null; // the analysis module once it is ready
+  let pending = false;
+
+  function latest() {
+    return state.designs[state.latest] || null;
+  }
+
+  // The extremes of a list over 20 Hz to 20 kHz: {min, minAt, max, maxAt}.
+  function extremes(values) {
+    let r = null;
+    for (let i = 0; i < points; ++i) {
+      const f = frequencies[i];
+      if (f < 20 || f > 20000) {
+        continue;
+      }
+      const v = values[i];
+      if (r === null) {
+        r = { min: v, minAt: f, max: v, maxAt: f };
+      } else {
+        if (v < r.min) {
+          r.min = v;
+          r.minAt = f;
+        }
+        if (v > r.max) {
+          r.max = v;
+          r.maxAt = f;
+        }
+      }
+    }
+    return r;
+  }
+
+  // The parts of design d as the analysis chooses them.
+  function partsOf(d) {
+    return api.parts({ section: d.section, entries: d.entries, values: d.values,
+      series: state.series, tolerance: state.tolerance / 100, coilResistances: d.coils });
+  }
+
+  function showDesign() {
+    const d = latest();
+    if (d === null) {
+      return;
+    }
+    const names = elementNames[d.section];
+    designTitle.textContent = `Filtr ${sectionNames[d.section]}: ` +
+      entryNames[d.section].map((n, i) => `${n} = ${digits(d.entries[i])}${n === 'Robc' ? ' ohm' : ' Hz'}`)
+        .join(', ');
+    const p = partsOf(d);
+    d.parts = p;
+    partRows.forEach((r, i) => {
+      r.row.hidden = false;
+      if (i >= names.length) {
+        r.cells.forEach((c) => { c.textContent = ''; });
+        r.row.setAttribute('aria-hidden', 'true');
+        return;
+      }
+      r.row.removeAttribute('aria-hidden');
+      const part = p.parts[i];
+      r.cells[0].textContent = names[i];
+      r.cells[1].textContent = valueText(names[i], d.values[i]);
+      r.cells[2].textContent = part.chosen.map((v) => valueText(names[i], v)).join(' + ');
+      r.cells[3].textContent = `${part.deviation > 0 ? '+' : ''}${part.deviation.toFixed(2)} %`;
+      if (isCoil(names[i])) {
+        r.coil.value = String(d.coils[i]);
+        r.coil.setAttribute('aria-label', `R cewki ${names[i]} [ohm]`);
+        r.cells[4].replaceChildren(r.coil);
+      } else {
+        r.cells[4].textContent = '-';
+      }
+    });
+    const cut = p.cutoffs.map((f, i) => {
+      const s = p.spread[i];
+      return `${hz(d.entries[i])} -> ${hz(f)} (przy tolerancji ${state.tolerance} %: ` +
+        `${hz(s.low)} do ${hz(s.high)})`;
+    });
+    cutoffFacts.textContent = `Punkty -3 dB, z czesci ${state.series}: ${cut.join('; ')}. ` +
+      `Najwieksza odchylka od projektu (20 Hz - 20 kHz): ${db(p.deviation.db)} przy ${hz(p.deviation.at)}.`;
+
+    ensurePlots();
+    const exact = api.response({ section: d.section, values: d.values, load: d.entries.at(-1),
+      frequencies });
+    const chosen = api.response({ section: d.section, values: p.values, load: d.entries.at(-1),
+      coilResistances: d.coils, frequencies });
+    designMarks = { levels: [-3], frequencies: p.cutoffs };
+    if (plots.response) {
+      plots.response.setData([Array.from(frequencies), Array.from(exact.db), Array.from(chosen.db)]);
+      plots.load.setData([Array.from(frequencies), Array.from(exact.ohms), Array.from(chosen.ohms)]);
+    }
+    const z = extremes(chosen.ohms);
+    loadFacts.textContent = `Obciazenie z czesci (20 Hz - 20 kHz): od ${ohms(z.min)} przy ${hz(z.minAt)} ` +
+      `do ${ohms(z.max)} przy ${hz(z.maxAt)}.`;
+  }
+
+  function systemSections() {
+    return state.designs.filter((d) => d.inSystem).map((d) => ({
+      section: d.section, values: d.values, load: d.entries.at(-1), inverted: d.inverted,
+      level: Math.pow(10, -d.attenuation / 20),
+    }));
+  }
+
+  function showSystem() {
+    designsBody.replaceChildren(...state.designs.map((d, i) => {
+      const name = `${i + 1}. ${d.section}: ${d.entries.map((v) => digits(v)).join(' / ')}`;
+      const inSystem = el('input', { type: 'checkbox', 'aria-label': `${name}: w ukladzie`,
+        checked: d.inSystem });
+      inSystem.addEventListener('change', () => {
+        d.inSystem = inSystem.checked;
+        dirty();
+      });
+      const inverted = el('input', { type: 'checkbox', 'aria-label': `${name}: odwrocona polaryzacja`,
+        checked: d.inverted });
+      inverted.addEventListener('change', () => {
+        d.inverted = inverted.checked;
+        dirty();
+      });
+      return el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, inSystem),
+        el('td', {}, inverted), el('td', { text: d.attenuation === 0 ? '0 dB' : `-${digits(d.attenuation, 3)} dB` }));
+    }));
+    const sections = systemSections();
+    ensurePlots();
+    if (sections.length === 0) {
+      systemFacts.textContent = 'Zaznacz projekty, ktore tworza uklad.';
+      if (plots.sum) {
+        plots.sum.setData([Array.from(frequencies), []]);
+        plots.systemLoad.setData([Array.from(frequencies), []]);
+      }
+      return;
+    }
+    const s = api.system({ sections, frequencies });
+    systemMarks = { levels: [-3, 0] };
+    if (plots.sum) {
+      plots.sum.setData([Array.from(frequencies), Array.from(s.db)]);
+      plots.systemLoad.setData([Array.from(frequencies), Array.from(s.ohms)]);
+    }
+    const sum = extremes(s.db);
+    const load = extremes(s.ohms);
+    systemFacts.textContent = `Uklad ${sections.length} projektow. Suma (20 Hz - 20 kHz): ` +
+      `od ${db(sum.min)} przy ${hz(sum.minAt)} do ${db(sum.max)} przy ${hz(sum.maxAt)}. ` +
+      `Obciazenie wzmacniacza: od ${ohms(load.min)} przy ${hz(load.minAt)} ` +
+      `do ${ohms(load.max)} przy ${hz(load.maxAt)}.`;
+  }
+
+  function showCalculators() {
+    const c = api.compensation(state.compensation.re, state.compensation.le / 1000);
+    compensationOut.textContent = `R = ${ohms(c.r)}, C = ${farads(c.c)}`;
+    lpadBody.replaceChildren(...state.designs.map((d, i) => {
+      const name = `${i + 1}. ${d.section}: ${d.entries.map((v) => digits(v)).join(' / ')}`;
+      const input = el('input', { type: 'number', min: 0, step: 0.5, value: String(d.attenuation),
+        'aria-label': `${name}: tlumienie [dB]` });
+      input.addEventListener('change', () => {
+        const v = Number(input.value);
+        if (input.value !== '' && Number.isFinite(v) && v >= 0) {
+          d.attenuation = v;
+          dirty();
+        }
+      });
+      const pad = d.attenuation > 0 ? api.lpad(d.attenuation, d.entries.at(-1), state.voltage) : null;
+      return el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, input, ' dB'),
+        el('td', { text: pad ? ohms(pad.series) : '-' }), el('td', { text: pad ? ohms(pad.shunt) : '-' }),
+        el('td', { text: pad ? `${digits(pad.seriesPower, 3)} W / ${digits(pad.shuntPower, 3)} W` : '-' }));
+    }));
+    const d = latest();
+    if (d === null) {
+      return;
+    }
+    const names = elementNames[d.section];
+    const p = d.parts || partsOf(d);
+    const r = api.ratings({ section: d.section, values: p.values, load: d.entries.at(-1),
+      coilResistances: d.coils, voltage: state.voltage });
+    ratingsBody.replaceChildren(...names.map((n, i) => el('tr', {},
+      el('th', { scope: 'row', text: n }),
+      el('td', { text: p.parts[i].chosen.map((v) => valueText(n, v)).join(' + ') }),
+      el('td', { text: isCoil(n) ? '-' : `${digits(r.voltages[i], 3)} V przy ${hz(r.voltageAt[i])}` }),
+      el('td', { text: isCoil(n) ? `${digits(r.currents[i], 3)} A przy ${hz(r.currentAt[i])}` : '-' }))));
+  }
+
+  // The parts list as text and as CSV rows.
+  function partsRows() {
+    const d = latest();
+    if (d === null) {
+      return [];
+    }
+    const p = d.parts || partsOf(d);
+    return elementNames[d.section].map((n, i) => ({
+      name: n,
+      exact: valueText(n, d.values[i]),
+      chosen: p.parts[i].chosen.map((v) => valueText(n, v)).join(' + '),
+      deviation: `${p.parts[i].deviation.toFixed(2)} %`,
+      coil: isCoil(n) ? `${digits(d.coils[i])} ohm` : '',
+    }));
+  }
+
+  function partsListText() {
+    const d = latest();
+    if (d === null) {
+      return '';
+    }
+    const head = `${designTitle.textContent}\nSzereg ${state.series}, tolerancja ${state.tolerance} %\n`;
+    return head + partsRows().map((r) => `${r.name.padEnd(3)} ${r.chosen.padEnd(22)} ` +
+      `(dokladnie ${r.exact}, ${r.deviation}${r.coil ? `, R cewki ${r.coil}` : ''})`).join('\n') + '\n';
+  }
+
+  function showExport() {
+    partsText.value = partsListText();
+  }
+
+  function refresh() {
+    if (api === null || state.designs.length === 0) {
+      return;
+    }
+    const started = performance.now();
+    if (shownTab === 'design') {
+      showDesign();
+    } else if (shownTab === 'system') {
+      showSystem();
+    } else if (shownTab === 'calc') {
+      showCalculators();
+    } else {
+      showExport();
+    }
+    // uPlot draws in a microtask after setData: the update ends after it.
+    queueMicrotask(() => {
+      lastUpdate = performance.now() - started;
+      ++updates;
+    });
+  }
+  let lastUpdate = null;
+  let updates = 0;
+
+  function dirty() {
+    for (const d of state.designs) {
+      d.parts = null;
+    }
+    refresh();
+  }
+
+  // ---- exports
+
+  function download(name, type, text) {
+    const url = URL.createObjectURL(new Blob([text], { type }));
+    const a = el('a', { href: url, download: name });
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  function copyParts() {
+    const text = partsListText();
+    partsText.value = text;
+    if (text === '') {
+      exportSaid.textContent = 'Nie ma jeszcze projektu.';
+      return;
+    }
+    const done = () => { exportSaid.textContent = 'Lista czesci skopiowana.'; };
+    const fallback = () => {
+      partsText.select();
+      exportSaid.textContent = document.execCommand('copy') ? 'Lista czesci skopiowana.'
+        : 'Zaznaczono liste czesci: skopiuj ja klawiszami Ctrl+C.';
+    };
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(text).then(done, fallback);
+    } else {
+      fallback();
+    }
+  }
+
+  function csvField(t) {
+    return /[",;\n]/.test(t) ? `"${t.replace(/"/g, '""')}"` : t;
+  }
+
+  function downloadCsv() {
+    const rows = partsRows();
+    if (rows.length === 0) {
+      exportSaid.textContent = 'Nie ma jeszcze projektu.';
+      return;
+    }
+    const text = [['element', 'dokladnie', 'czesc', 'odchylka', 'R cewki'],
+      ...rows.map((r) => [r.name, r.exact, r.chosen, r.deviation, r.coil])]
+      .map((r) => r.map(csvField).join(',')).join('\r\n') + '\r\n';
+    download('zwrotnica-czesci.csv', 'text/csv', text);
+    exportSaid.textContent = 'Pobrano zwrotnica-czesci.csv.';
+  }
+
+  function netlistText() {
+    const chosen = state.netlistValues === 'chosen';
+    const of = (d) => {
+      const p = d.parts || partsOf(d);
+      return { section: d.section, values: chosen ? p.values : d.values, load: d.entries.at(-1),
+        coilResistances: chosen ? d.coils : null, inverted: d.inverted,
+        level: Math.pow(10, -d.attenuation / 20) };
+    };
+    const list = state.netlistOf === 'system' ? state.designs.filter((d) => d.inSystem)
+      : (latest() ? [latest()] : []);
+    return list.length === 0 ? '' : api.netlist({ sections: list.map(of) });
+  }
+
+  function downloadNetlist() {
+    const text = netlistText();
+    if (text === '') {
+      exportSaid.textContent = state.netlistOf === 'system' ? 'Uklad jest pusty.'
+        : 'Nie ma jeszcze projektu.';
+      return;
+    }
+    const name = state.netlistOf === 'system' ? 'zwrotnica-uklad.cir' : 'zwrotnica.cir';
+    download(name, 'text/plain', text);
+    exportSaid.textContent = `Pobrano ${name}.`;
+  }
+
+  // ---- open and closed, where the panel is not beside the terminal
+
+  function openPanel(open) {
+    box.classList.toggle('open', open);
+    opener.setAttribute('aria-expanded', String(open));
+    main.inert = open;
+    if (open) {
+      refresh();
+      document.getElementById('panel-title').focus();
+    } else {
+      page.terminal.focus();
+    }
+  }
+  opener.addEventListener('click', () => openPanel(true));
+  box.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && box.classList.contains('open')) {
+      e.preventDefault();
+      openPanel(false);
+    }
+  });
+
+  // ---- what the program tells
+
+  function design(d) {
+    state.designs.push({ section: d.section, entries: Array.from(d.entries),
+      values: Array.from(d.values), coils: Array(d.values.length).fill(0),
+      inSystem: false, inverted: false, attenuation: 0, parts: null });
+    state.latest = state.designs.length - 1;
+    pending = true;
+  }
+
+  // The panel recomputes while the program waits, after the terminal has
+  // taken in what the program wrote.
+  function awaiting() {
+    if (pending) {
+      pending = false;
+      setTimeout(refresh, 0);
+    }
+  }
+
+  showTab('design');
+  const ready = window.zwrotnicaAnalysis.ready.then((a) => {
+    api = a;
+    refresh();
+  });
+
+  window.zwrotnicaPanel = {
+    design,
+    awaiting,
+    ready,
+    // What the browser test and the page benchmark read.
+    get designs() { return state.designs; },
+    get lastUpdateMs() { return lastUpdate; },
+    get updates() { return updates; },
+    showTab,
+    netlistText,
+    partsListText,
+    refresh,
+  };
+  for (const [call, arg] of page.panelCalls.splice(0)) {
+    window.zwrotnicaPanel[call](arg);
+  }
+})();
