@@ -39,5 +39,12 @@ echo "packaged program and examples: ok"
 # The package's version and changelog come from the project's version and NEWS.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 [ "$(dpkg-deb -f build/zwrotnica_*.deb Version)" = "$version" ]
-zcat "$stage/deb/usr/share/doc/zwrotnica/changelog.gz" | head -n 1 | grep -qx "zwrotnica ($version) unstable; urgency=medium"
-echo "package version $version, changelog from NEWS: ok"
+# Its first entry is the project's version, or the unreleased head of NEWS for
+# the next one over it, as Debian marks one.
+zcat "$stage/deb/usr/share/doc/zwrotnica/changelog.gz" > "$stage/changelog"
+head=$(sed -n 's/^zwrotnica \([0-9.]*\) (unreleased)$/\1/p' NEWS | head -n 1)
+if [ -n "$head" ]; then
+  head -n 1 "$stage/changelog" | grep -qx "zwrotnica ($head) UNRELEASED; urgency=medium"
+fi
+grep -m 1 ' unstable; ' "$stage/changelog" | grep -qx "zwrotnica ($version) unstable; urgency=medium"
+echo "package version $version, changelog from NEWS${head:+ (head $head, unreleased)}: ok"

@@ -1,6 +1,8 @@
 # Every release artifact into one folder: the documented release command,
 # then its SHA256SUMS checked, each package's version the project's, and
-# lintian over each Debian package.
+# lintian over each Debian package. With an unreleased head in NEWS the same
+# command builds and checks everything, and the release itself (--final) is
+# refused.
 source .ci/lib.sh
 out=$(ci_tmpdir release)
 packaging/release.sh "$out"
@@ -16,4 +18,13 @@ done
 for zip in "$out"/*.zip; do
   case $(basename "$zip") in *-"$version"-* | *-"$version".zip) ;; *) echo "$zip: not version $version"; exit 1 ;; esac
 done
+head=$(sed -n 's/^zwrotnica \([0-9.]*\) (unreleased)$/\1/p' NEWS | head -n 1)
+if [ -n "$head" ]; then
+  if refusal=$(packaging/release.sh --final "$(ci_tmpdir release-final)" 2>&1); then
+    echo "packaging/release.sh --final made a release with NEWS's head $head unreleased"; exit 1
+  fi
+  grep -q "the first entry, $head, is not released yet" <<<"$refusal" ||
+    { printf '%s\n' "$refusal"; exit 1; }
+  echo "NEWS's head $head: built and checked, refused for a release"
+fi
 echo "release artifacts of $version: $(wc -l < "$out/SHA256SUMS"), lintian: no tag"

@@ -15,31 +15,16 @@ set(zw_pkg_dir ${PROJECT_BINARY_DIR}/packaging)
 set(zw_manual ${PROJECT_BINARY_DIR}/zwrotnica.1)
 
 # The Debian changelog, made from NEWS: each version's entry with its date.
-# NEWS must begin with the version being built.
+# NEWS begins with the version being built, or with an unreleased entry for
+# the next one over it (packaging/news.cmake); a release
+# (packaging/release.sh --final) takes only the former.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/NEWS
   ${PROJECT_SOURCE_DIR}/LICENSE)
-file(STRINGS ${PROJECT_SOURCE_DIR}/NEWS zw_news)
-set(zw_changelog "")
-set(zw_entry_end "")
-set(zw_first_version "")
-foreach(line IN LISTS zw_news)
-  if(line MATCHES "^${PROJECT_NAME} ([0-9.]+) \\((.+)\\)$")
-    if(NOT zw_first_version)
-      set(zw_first_version ${CMAKE_MATCH_1})
-    endif()
-    string(APPEND zw_changelog "${zw_entry_end}${PROJECT_NAME} (${CMAKE_MATCH_1}) unstable; urgency=medium\n")
-    set(zw_entry_end
-      "\n\n -- zwrotnica maintainers <zwrotnica@example.org>  ${CMAKE_MATCH_2} 12:00:00 +0000\n\n")
-  elseif(zw_entry_end AND line MATCHES "^  ")
-    string(APPEND zw_changelog "\n${line}")
-  endif()
-endforeach()
-string(APPEND zw_changelog "\n${zw_entry_end}")
-string(REGEX REPLACE "\n\n+" "\n\n" zw_changelog "${zw_changelog}")
-string(REGEX REPLACE "\n+$" "\n" zw_changelog "${zw_changelog}")
-if(NOT zw_first_version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "NEWS: the latest entry is for version '${zw_first_version}', "
-    "the project is ${PROJECT_VERSION}")
+include(${CMAKE_CURRENT_LIST_DIR}/news.cmake)
+zw_news_changelog(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_VERSION} OFF
+  "${ZW_SOURCE_DATE_EPOCH}" zw_changelog zw_news_error)
+if(zw_news_error)
+  message(FATAL_ERROR "${zw_news_error}")
 endif()
 file(WRITE ${zw_pkg_dir}/changelog.debian "${zw_changelog}")
 

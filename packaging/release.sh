@@ -2,7 +2,12 @@
 # Builds every release artifact this machine can build into one folder, with
 # a SHA256SUMS file over them:
 #
-#   packaging/release.sh [OUTDIR]      (default: build-release/out)
+#   packaging/release.sh [--final] [OUTDIR]    (default: build-release/out)
+#
+# --final makes the release itself: it refuses a NEWS whose first entry is not
+# yet released (dated) or is not the project's version. Without it the
+# artifacts are built and checked all the same, with NEWS beginning with the
+# unreleased entry for the next version if it does.
 #
 # Each artifact is one line of the table below: the build folder (under
 # build-release/), the toolchain file (of cmake/, or an absolute path; - for
@@ -163,6 +168,16 @@ check_licences() {
   echo "licences of $name: the project's, ${parts[*]}"
 }
 
+if [ "${1:-}" = --final ]; then
+  shift
+  # Before anything is built: NEWS as configure reads it, for a release.
+  version=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' CMakeLists.txt)
+  [ -n "$version" ] || { echo "release: no VERSION in CMakeLists.txt" >&2; exit 1; }
+  if ! news=$(cmake -DNEWS=NEWS -DVERSION="$version" -DFINAL=ON -P packaging/news.cmake 2>&1); then
+    printf 'release: not a release of %s:\n%s\n' "$version" "$news" >&2
+    exit 1
+  fi
+fi
 out=${1:-build-release/out}
 jobs=${ZW_JOBS:-8}
 mkdir -p "$out"
