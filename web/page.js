@@ -51,7 +51,7 @@
       return;
     }
     panelLoading = true;
-    for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis-api.js', 'panel.js']) {
+    for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis_api.js', 'panel.js']) {
       const script = document.createElement('script');
       script.src = src;
       script.async = false; // in this order

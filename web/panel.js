@@ -5,7 +5,7 @@
 // them in a system with a polarity and a level each, its sum and load; the
 // impedance-compensation network, the L-pads and the parts' ratings; the
 // parts list and a SPICE netlist to take away. Every figure comes from the
-// analysis module (analysis-api.js): the panel only shows them, as plots
+// analysis module (analysis_api.js): the panel only shows them, as plots
 // (uPlot) and as text for a screen reader. Nothing is stored: the designs
 // go with the page.
 'use strict';
@@ -23,10 +23,10 @@
   };
   const isCoil = (name) => name[0] === 'L';
 
-  // The plots' frequencies: 10 Hz to 40 kHz, evenly on a logarithmic axis.
-  const points = 241;
-  const frequencies = Float64Array.from({ length: points },
-    (_, i) => 10 * Math.pow(4000, i / (points - 1)));
+  // The plots' frequencies, 10 Hz to 40 kHz evenly on a logarithmic axis,
+  // once the analysis is there.
+  const points = 200;
+  let frequencies = [];
 
   // ---- numbers as the program writes them: six significant digits
 
@@ -53,8 +53,10 @@
   const state = {
     designs: [], // {section, entries, values, coils: [ohm per element], inSystem, inverted, attenuation}
     latest: -1,
-    series: 'E12',
+    series: 12,
+    pairs: false, // a capacitor as a parallel pair
     tolerance: 5,
+    systemValues: 'exact',
     voltage: 10,
     compensation: { re: 6.4, le: 0.5 }, // ohm, mH
     netlistOf: 'latest',
@@ -143,13 +145,19 @@
 
   const designTitle = el('p', { class: 'line', id: 'design-title' });
   const seriesSelect = el('select', { id: 'series' },
-    ...['E6', 'E12', 'E24'].map((s) => el('option', { value: s, text: s, selected: s === state.series })));
+    ...[6, 12, 24].map((n) => el('option', { value: n, text: `E${n}`, selected: n === state.series })));
   seriesSelect.addEventListener('change', () => {
-    state.series = seriesSelect.value;
+    state.series = Number(seriesSelect.value);
+    dirty();
+  });
+  const pairsBox = el('input', { id: 'pairs', type: 'checkbox' });
+  pairsBox.addEventListener('change', () => {
+    state.pairs = pairsBox.checked;
     dirty();
   });
   const choices = el('p', { class: 'line' },
     el('label', { for: 'series' }, 'Szereg ', seriesSelect),
+    el('label', { for: 'pairs' }, pairsBox, ' kondensatory parami'),
     numberField('tolerance', 'Tolerancja', state.tolerance, 0.5, (v) => {
       state.tolerance = v;
       dirty();
@@ -192,10 +200,19 @@
     el('thead', {}, el('tr', {}, ...['Projekt', 'W ukladzie', 'Odwrocony', 'Poziom']
       .map((h) => el('th', { scope: 'col', text: h })))),
     designsBody));
+  const systemSelect = el('select', { id: 'system-values' },
+    el('option', { value: 'exact', text: 'wartosci dokladne' }),
+    el('option', { value: 'chosen', text: 'czesci z szeregu' }));
+  systemSelect.addEventListener('change', () => {
+    state.systemValues = systemSelect.value;
+    dirty();
+  });
   const sumPlot = el('div', { class: 'plot', id: 'system-sum', 'aria-hidden': 'true' });
   const systemLoadPlot = el('div', { class: 'plot small', id: 'system-load', 'aria-hidden': 'true' });
   const systemFacts = el('p', { class: 'facts', id: 'system-facts' });
-  tabPanels.system.append(designsBox, systemFacts,
+  tabPanels.system.append(designsBox,
+    el('p', { class: 'line' }, el('label', { for: 'system-values' }, 'Uklad z: ', systemSelect)),
+    systemFacts,
     el('h3', { text: 'Suma ukladu [dB]' }), sumPlot,
     el('h3', { text: 'Obciazenie wzmacniacza przez uklad [ohm]' }), systemLoadPlot);
 
@@ -284,7 +301,7 @@
       cursor: { drag: { x: false, y: false } },
       series: [{ label: 'f [Hz]', value: (u, v) => (v == null ? '' : digits(v, 4)) }, ...series],
       hooks: { draw: [(u) => drawMarks(u, marks())] },
-    }, [Array.from(frequencies), ...series.map(() => [])], target);
+    }, [frequencies, ...series.map(() => [])], target);
   }
 
   // The -3 dB line and the cut-offs, over the plot.
@@ -352,35 +369,35 @@
     return state.designs[state.latest] || null;
   }
 
-  // The extremes of a list over 20 Hz to 20 kHz: {min, minAt, max, maxAt}.
-  function extremes(values) {
-    let r = null;
-    for (let i = 0; i < points; ++i) {
-      const f = frequencies[i];
-      if (f < 20 || f > 20000) {
-        continue;
-      }
-      const v = values[i];
-      if (r === null) {
-        r = { min: v, minAt: f, max: v, maxAt: f };
-      } else {
-        if (v < r.min) {
-          r.min = v;
-          r.minAt = f;
-        }
-        if (v > r.max) {
-          r.max = v;
-          r.maxAt = f;
-        }
-      }
+  // The analysis of design d with the parts chosen: kept until a choice
+  // changes.
+  function analyse(d) {
+    if (d.analysis) {
+      return d.analysis;
     }
-    return r;
+    const exact = api.network(d);
+    const withCoils = api.network(d, d.coils);
+    const parts = api.parts(withCoils, { series: state.series, pairs: state.pairs });
+    const chosen = api.chosen(withCoils, parts);
+    d.analysis = {
+      exact, chosen, parts,
+      cutoffs: api.cutoffs(chosen),
+      spread: api.spread(chosen, state.tolerance / 100),
+      deviation: api.deviation(exact, chosen),
+      load: api.extremes([{ net: chosen }]),
+    };
+    return d.analysis;
   }
 
-  // The parts of design d as the analysis chooses them.
-  function partsOf(d) {
-    return api.parts({ section: d.section, entries: d.entries, values: d.values,
-      series: state.series, tolerance: state.tolerance / 100, coilResistances: d.coils });
+  // The part as bought: one value, or a capacitor's pair.
+  function partText(name, part) {
+    return part.pair && state.pairs ? part.pair.filter((v) => v > 0).map((v) => valueText(name, v)).join(' + ')
+      : valueText(name, part.single);
+  }
+
+  function title(d) {
+    return `Filtr ${sectionNames[d.section]}: ` + entryNames[d.section]
+      .map((n, i) => `${n} = ${digits(d.entries[i])}${n === 'Robc' ? ' ohm' : ' Hz'}`).join(', ');
   }
 
   function showDesign() {
@@ -389,11 +406,8 @@
       return;
     }
     const names = elementNames[d.section];
-    designTitle.textContent = `Filtr ${sectionNames[d.section]}: ` +
-      entryNames[d.section].map((n, i) => `${n} = ${digits(d.entries[i])}${n === 'Robc' ? ' ohm' : ' Hz'}`)
-        .join(', ');
-    const p = partsOf(d);
-    d.parts = p;
+    designTitle.textContent = title(d);
+    const p = analyse(d);
     partRows.forEach((r, i) => {
       r.row.hidden = false;
       if (i >= names.length) {
@@ -405,7 +419,7 @@
       const part = p.parts[i];
       r.cells[0].textContent = names[i];
       r.cells[1].textContent = valueText(names[i], d.values[i]);
-      r.cells[2].textContent = part.chosen.map((v) => valueText(names[i], v)).join(' + ');
+      r.cells[2].textContent = partText(names[i], part);
       r.cells[3].textContent = `${part.deviation > 0 ? '+' : ''}${part.deviation.toFixed(2)} %`;
       if (isCoil(names[i])) {
         r.coil.value = String(d.coils[i]);
@@ -417,31 +431,32 @@
     });
     const cut = p.cutoffs.map((f, i) => {
       const s = p.spread[i];
-      return `${hz(d.entries[i])} -> ${hz(f)} (przy tolerancji ${state.tolerance} %: ` +
+      return `${hz(f)} (zadano ${hz(d.entries[i])}; przy tolerancji ${state.tolerance} %: ` +
         `${hz(s.low)} do ${hz(s.high)})`;
     });
-    cutoffFacts.textContent = `Punkty -3 dB, z czesci ${state.series}: ${cut.join('; ')}. ` +
+    cutoffFacts.textContent = `Punkty -3 dB z czesci E${state.series}: ${cut.join('; ')}. ` +
       `Najwieksza odchylka od projektu (20 Hz - 20 kHz): ${db(p.deviation.db)} przy ${hz(p.deviation.at)}.`;
 
     ensurePlots();
-    const exact = api.response({ section: d.section, values: d.values, load: d.entries.at(-1),
-      frequencies });
-    const chosen = api.response({ section: d.section, values: p.values, load: d.entries.at(-1),
-      coilResistances: d.coils, frequencies });
+    const exact = api.response(p.exact, frequencies);
+    const chosen = api.response(p.chosen, frequencies);
     designMarks = { levels: [-3], frequencies: p.cutoffs };
     if (plots.response) {
-      plots.response.setData([Array.from(frequencies), Array.from(exact.db), Array.from(chosen.db)]);
-      plots.load.setData([Array.from(frequencies), Array.from(exact.ohms), Array.from(chosen.ohms)]);
+      plots.response.setData([frequencies, exact.db, chosen.db]);
+      plots.load.setData([frequencies, exact.ohms, chosen.ohms]);
     }
-    const z = extremes(chosen.ohms);
-    loadFacts.textContent = `Obciazenie z czesci (20 Hz - 20 kHz): od ${ohms(z.min)} przy ${hz(z.minAt)} ` +
-      `do ${ohms(z.max)} przy ${hz(z.maxAt)}.`;
+    const z = p.load;
+    loadFacts.textContent = `Obciazenie z czesci (20 Hz - 20 kHz): od ${ohms(z.minOhms.value)} ` +
+      `przy ${hz(z.minOhms.at)} do ${ohms(z.maxOhms.value)} przy ${hz(z.maxOhms.at)}.`;
   }
 
-  function systemSections() {
+  // The ways of the system: the designs chosen into it, exact or with their
+  // parts, each with its polarity and its L-pad's level.
+  function systemWays(values) {
     return state.designs.filter((d) => d.inSystem).map((d) => ({
-      section: d.section, values: d.values, load: d.entries.at(-1), inverted: d.inverted,
-      level: Math.pow(10, -d.attenuation / 20),
+      net: values === 'chosen' ? analyse(d).chosen : api.network(d),
+      inverted: d.inverted,
+      levelDb: api.level(d.attenuation),
     }));
   }
 
@@ -463,28 +478,27 @@
       return el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, inSystem),
         el('td', {}, inverted), el('td', { text: d.attenuation === 0 ? '0 dB' : `-${digits(d.attenuation, 3)} dB` }));
     }));
-    const sections = systemSections();
+    const ways = systemWays(state.systemValues);
     ensurePlots();
-    if (sections.length === 0) {
+    if (ways.length === 0) {
       systemFacts.textContent = 'Zaznacz projekty, ktore tworza uklad.';
       if (plots.sum) {
-        plots.sum.setData([Array.from(frequencies), []]);
-        plots.systemLoad.setData([Array.from(frequencies), []]);
+        plots.sum.setData([frequencies, []]);
+        plots.systemLoad.setData([frequencies, []]);
       }
       return;
     }
-    const s = api.system({ sections, frequencies });
+    const s = api.system(ways, frequencies);
     systemMarks = { levels: [-3, 0] };
     if (plots.sum) {
-      plots.sum.setData([Array.from(frequencies), Array.from(s.db)]);
-      plots.systemLoad.setData([Array.from(frequencies), Array.from(s.ohms)]);
+      plots.sum.setData([frequencies, s.db]);
+      plots.systemLoad.setData([frequencies, s.ohms]);
     }
-    const sum = extremes(s.db);
-    const load = extremes(s.ohms);
-    systemFacts.textContent = `Uklad ${sections.length} projektow. Suma (20 Hz - 20 kHz): ` +
-      `od ${db(sum.min)} przy ${hz(sum.minAt)} do ${db(sum.max)} przy ${hz(sum.maxAt)}. ` +
-      `Obciazenie wzmacniacza: od ${ohms(load.min)} przy ${hz(load.minAt)} ` +
-      `do ${ohms(load.max)} przy ${hz(load.maxAt)}.`;
+    const x = api.extremes(ways);
+    systemFacts.textContent = `Uklad z ${ways.length} projektow. Suma (20 Hz - 20 kHz): ` +
+      `od ${db(x.minDb.value)} przy ${hz(x.minDb.at)} do ${db(x.maxDb.value)} przy ${hz(x.maxDb.at)}. ` +
+      `Obciazenie wzmacniacza: od ${ohms(x.minOhms.value)} przy ${hz(x.minOhms.at)} ` +
+      `do ${ohms(x.maxOhms.value)} przy ${hz(x.maxOhms.at)}.`;
   }
 
   function showCalculators() {
@@ -501,24 +515,23 @@
           dirty();
         }
       });
-      const pad = d.attenuation > 0 ? api.lpad(d.attenuation, d.entries.at(-1), state.voltage) : null;
+      const pad = d.attenuation > 0 ? api.lpad(d.entries.at(-1), d.attenuation, state.voltage) : null;
       return el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, input, ' dB'),
         el('td', { text: pad ? ohms(pad.series) : '-' }), el('td', { text: pad ? ohms(pad.shunt) : '-' }),
-        el('td', { text: pad ? `${digits(pad.seriesPower, 3)} W / ${digits(pad.shuntPower, 3)} W` : '-' }));
+        el('td', { text: pad ? `${digits(pad.seriesWatts, 3)} W / ${digits(pad.shuntWatts, 3)} W` : '-' }));
     }));
     const d = latest();
     if (d === null) {
       return;
     }
     const names = elementNames[d.section];
-    const p = d.parts || partsOf(d);
-    const r = api.ratings({ section: d.section, values: p.values, load: d.entries.at(-1),
-      coilResistances: d.coils, voltage: state.voltage });
+    const p = analyse(d);
+    const r = state.voltage > 0 ? api.stress(p.chosen, state.voltage) : null;
     ratingsBody.replaceChildren(...names.map((n, i) => el('tr', {},
       el('th', { scope: 'row', text: n }),
-      el('td', { text: p.parts[i].chosen.map((v) => valueText(n, v)).join(' + ') }),
-      el('td', { text: isCoil(n) ? '-' : `${digits(r.voltages[i], 3)} V przy ${hz(r.voltageAt[i])}` }),
-      el('td', { text: isCoil(n) ? `${digits(r.currents[i], 3)} A przy ${hz(r.currentAt[i])}` : '-' }))));
+      el('td', { text: partText(n, p.parts[i]) }),
+      el('td', { text: !r || isCoil(n) ? '-' : `${digits(r[i].peak, 3)} V przy ${hz(r[i].at)}` }),
+      el('td', { text: r && isCoil(n) ? `${digits(r[i].peak, 3)} A przy ${hz(r[i].at)}` : '-' }))));
   }
 
   // The parts list as text and as CSV rows.
@@ -527,11 +540,11 @@
     if (d === null) {
       return [];
     }
-    const p = d.parts || partsOf(d);
+    const p = analyse(d);
     return elementNames[d.section].map((n, i) => ({
       name: n,
       exact: valueText(n, d.values[i]),
-      chosen: p.parts[i].chosen.map((v) => valueText(n, v)).join(' + '),
+      chosen: partText(n, p.parts[i]),
       deviation: `${p.parts[i].deviation.toFixed(2)} %`,
       coil: isCoil(n) ? `${digits(d.coils[i])} ohm` : '',
     }));
@@ -542,7 +555,7 @@
     if (d === null) {
       return '';
     }
-    const head = `${designTitle.textContent}\nSzereg ${state.series}, tolerancja ${state.tolerance} %\n`;
+    const head = `${title(d)}\nSzereg E${state.series}, tolerancja ${state.tolerance} %\n`;
     return head + partsRows().map((r) => `${r.name.padEnd(3)} ${r.chosen.padEnd(22)} ` +
       `(dokladnie ${r.exact}, ${r.deviation}${r.coil ? `, R cewki ${r.coil}` : ''})`).join('\n') + '\n';
   }
@@ -576,7 +589,7 @@
 
   function dirty() {
     for (const d of state.designs) {
-      d.parts = null;
+      d.analysis = null;
     }
     refresh();
   }
@@ -630,16 +643,18 @@
   }
 
   function netlistText() {
-    const chosen = state.netlistValues === 'chosen';
-    const of = (d) => {
-      const p = d.parts || partsOf(d);
-      return { section: d.section, values: chosen ? p.values : d.values, load: d.entries.at(-1),
-        coilResistances: chosen ? d.coils : null, inverted: d.inverted,
-        level: Math.pow(10, -d.attenuation / 20) };
-    };
-    const list = state.netlistOf === 'system' ? state.designs.filter((d) => d.inSystem)
-      : (latest() ? [latest()] : []);
-    return list.length === 0 ? '' : api.netlist({ sections: list.map(of) });
+    const values = state.netlistValues;
+    if (state.netlistOf === 'system') {
+      const ways = systemWays(values);
+      return ways.length === 0 ? '' : api.netlist(ways,
+        `zwrotnica: uklad z ${ways.length} projektow (${values === 'chosen' ? `czesci E${state.series}` : 'wartosci dokladne'})`);
+    }
+    const d = latest();
+    if (d === null) {
+      return '';
+    }
+    const net = values === 'chosen' ? analyse(d).chosen : api.network(d);
+    return api.netlist([{ net }], `${title(d)} (${values === 'chosen' ? `czesci E${state.series}` : 'wartosci dokladne'})`);
   }
 
   function downloadNetlist() {
@@ -680,7 +695,7 @@
   function design(d) {
     state.designs.push({ section: d.section, entries: Array.from(d.entries),
       values: Array.from(d.values), coils: Array(d.values.length).fill(0),
-      inSystem: false, inverted: false, attenuation: 0, parts: null });
+      inSystem: false, inverted: false, attenuation: 0, analysis: null });
     state.latest = state.designs.length - 1;
     pending = true;
   }
@@ -695,9 +710,13 @@
   }
 
   showTab('design');
-  const ready = window.zwrotnicaAnalysis.ready.then((a) => {
+  const ready = zwrotnicaAnalysis().then((a) => {
     api = a;
+    frequencies = a.frequencies(points);
     refresh();
+  }, (e) => {
+    empty.textContent = 'Nie udalo sie wczytac analizy (analysis.wasm): ' + String(e);
+    box.prepend(empty);
   });
 
   window.zwrotnicaPanel = {
