@@ -119,6 +119,8 @@
   }
 
   const empty = document.getElementById('panel-empty');
+  const hint = el('p', { class: 'line', id: 'panel-keys',
+    text: 'F6: miedzy terminalem a panelem; strzalki: zakladki.' });
   const closer = el('button', { id: 'panel-close', type: 'button', text: 'Wroc do terminala',
     onclick: () => openPanel(false) });
   const tablist = el('div', { role: 'tablist', 'aria-label': 'Czesci panelu' });
@@ -278,7 +280,7 @@
     exportSaid);
 
   empty.remove();
-  box.append(closer, tablist, ...tabs.map((t) => tabPanels[t.id]));
+  box.append(closer, hint, tablist, ...tabs.map((t) => tabPanels[t.id]));
 
   // ---- plots
 
@@ -683,6 +685,25 @@
     }
   }
   opener.addEventListener('click', () => openPanel(true));
+  // F6, the key that moves between the parts of a window, moves between the
+  // terminal and the panel; the terminal would take Tab as a key for the
+  // program.
+  window.addEventListener('keydown', (e) => {
+    if (e.key !== 'F6' || e.ctrlKey || e.altKey || e.metaKey) {
+      return;
+    }
+    e.preventDefault();
+    e.stopPropagation();
+    const shown = getComputedStyle(box);
+    const beside = shown.display !== 'none' && shown.position !== 'fixed';
+    if (!beside) {
+      openPanel(!box.classList.contains('open'));
+    } else if (box.contains(document.activeElement)) {
+      page.terminal.focus();
+    } else {
+      tabButtons[shownTab].focus();
+    }
+  }, true);
   box.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' && box.classList.contains('open')) {
       e.preventDefault();
@@ -700,14 +721,15 @@
     pending = true;
   }
 
-  // The panel recomputes while the program waits, after the terminal has
-  // taken in what the program wrote.
+  // The panel recomputes while the program waits, once the terminal has
+  // drawn what the program wrote.
   function awaiting() {
-    if (pending) {
+    if (pending && !held) {
       pending = false;
-      setTimeout(refresh, 0);
+      requestAnimationFrame(() => setTimeout(refresh, 0));
     }
   }
+  let held = false;
 
   showTab('design');
   const ready = zwrotnicaAnalysis().then((a) => {
@@ -728,7 +750,19 @@
     get lastUpdateMs() { return lastUpdate; },
     get updates() { return updates; },
     showTab,
+    // The page benchmark holds the updates back, to time the terminal alone.
+    set hold(on) { held = on; },
     netlistText,
+    // The figures the panel shows of what a netlist holds: the latest
+    // design's -3 dB points, or the system's sum at its extremes.
+    figures(of, values) {
+      if (of === 'system') {
+        const x = api.extremes(systemWays(values));
+        return { minDb: x.minDb.value, maxDb: x.maxDb.value };
+      }
+      const d = analyse(latest());
+      return { cutoffs: values === 'chosen' ? d.cutoffs : api.cutoffs(d.exact) };
+    },
     partsListText,
     refresh,
   };
