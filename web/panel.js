@@ -190,9 +190,10 @@
   const responsePlot = el('div', { class: 'plot', id: 'design-response', 'aria-hidden': 'true' });
   const loadPlot = el('div', { class: 'plot small', id: 'design-load', 'aria-hidden': 'true' });
   const loadFacts = el('p', { class: 'line', id: 'design-load-facts' });
-  tabPanels.design.append(designTitle, choices, partsTable, cutoffFacts,
+  // (the text last: as it grows by a line, nothing below it moves)
+  tabPanels.design.append(designTitle, choices, partsTable,
     el('h3', { text: 'Charakterystyka [dB]' }), responsePlot,
-    el('h3', { text: 'Obciazenie wzmacniacza [ohm]' }), loadPlot, loadFacts);
+    el('h3', { text: 'Obciazenie wzmacniacza [ohm]' }), loadPlot, cutoffFacts, loadFacts);
 
   // -- the system
 
@@ -214,15 +215,16 @@
   const systemFacts = el('p', { class: 'facts', id: 'system-facts' });
   tabPanels.system.append(designsBox,
     el('p', { class: 'line' }, el('label', { for: 'system-values' }, 'Uklad z: ', systemSelect)),
-    systemFacts,
     el('h3', { text: 'Suma ukladu [dB]' }), sumPlot,
-    el('h3', { text: 'Obciazenie wzmacniacza przez uklad [ohm]' }), systemLoadPlot);
+    el('h3', { text: 'Obciazenie wzmacniacza przez uklad [ohm]' }), systemLoadPlot, systemFacts);
 
   // -- the calculators
 
   const compensationOut = el('p', { class: 'line', id: 'compensation' });
   const lpadBody = el('tbody');
-  const ratingsBody = el('tbody');
+  const ratingRows = Array.from({ length: 6 }, () => el('tr', {}, el('th', { scope: 'row' }),
+    el('td'), el('td'), el('td')));
+  const ratingsBody = el('tbody', {}, ...ratingRows);
   tabPanels.calc.append(
     el('h3', { text: 'Kompensacja impedancji glosnika (R i C rownolegle do glosnika)' }),
     el('p', { class: 'line' },
@@ -240,14 +242,14 @@
       state.voltage = v;
       dirty();
     }, 'V (wartosc skuteczna)')),
-    el('h3', { text: 'Tlumik L-pad dla kazdego projektu (poziom w sumie ukladu)' }),
-    el('table', { id: 'lpads' }, el('thead', {}, el('tr', {},
-      ...['Projekt', 'Tlumienie', 'R szeregowy', 'R rownolegly', 'Moce']
-        .map((h) => el('th', { scope: 'col', text: h })))), lpadBody),
     el('h3', { text: 'Ostatni projekt: wartosci szczytowe przy napieciu U' }),
     el('table', { id: 'ratings' }, el('thead', {}, el('tr', {},
       ...['Element', 'Czesc', 'Napiecie szczytowe', 'Prad szczytowy']
-        .map((h) => el('th', { scope: 'col', text: h })))), ratingsBody));
+        .map((h) => el('th', { scope: 'col', text: h })))), ratingsBody),
+    el('h3', { text: 'Tlumik L-pad dla kazdego projektu (poziom w sumie ukladu)' }),
+    el('table', { id: 'lpads' }, el('thead', {}, el('tr', {},
+      ...['Projekt', 'Tlumienie', 'R szeregowy', 'R rownolegly', 'Moce']
+        .map((h) => el('th', { scope: 'col', text: h })))), lpadBody));
 
   // -- the exports
 
@@ -356,11 +358,14 @@
     plots.sum = plot(sumPlot, 'dB', [line('suma', '#80ff80')], () => systemMarks);
     plots.systemLoad = plot(systemLoadPlot, 'ohm', [line('obciazenie', '#80ff80')], () => ({}));
   }
-  window.addEventListener('resize', () => {
+  function resizePlots() {
     for (const p of Object.values(plots)) {
-      p.setSize({ width: plotWidth(), height: p.height });
+      if (p.width !== plotWidth()) {
+        p.setSize({ width: plotWidth(), height: p.height });
+      }
     }
-  });
+  }
+  window.addEventListener('resize', resizePlots);
 
   // ---- the analysis, shown
 
@@ -411,13 +416,13 @@
     designTitle.textContent = title(d);
     const p = analyse(d);
     partRows.forEach((r, i) => {
-      r.row.hidden = false;
+      // (a band-pass has six elements, the others three: the rows keep
+      // their place)
+      r.row.style.visibility = i < names.length ? '' : 'hidden';
       if (i >= names.length) {
         r.cells.forEach((c) => { c.textContent = ''; });
-        r.row.setAttribute('aria-hidden', 'true');
         return;
       }
-      r.row.removeAttribute('aria-hidden');
       const part = p.parts[i];
       r.cells[0].textContent = names[i];
       r.cells[1].textContent = valueText(names[i], d.values[i]);
@@ -426,7 +431,9 @@
       if (isCoil(names[i])) {
         r.coil.value = String(d.coils[i]);
         r.coil.setAttribute('aria-label', `R cewki ${names[i]} [ohm]`);
-        r.cells[4].replaceChildren(r.coil);
+        if (r.coil.parentNode !== r.cells[4]) {
+          r.cells[4].replaceChildren(r.coil);
+        }
       } else {
         r.cells[4].textContent = '-';
       }
@@ -462,24 +469,55 @@
     }));
   }
 
+  function designName(d, i) {
+    return `${i + 1}. ${d.section}: ${d.entries.map((v) => digits(v)).join(' / ')}`;
+  }
+
+  // A number field of its own for each design: made once, so that the focus
+  // stays in it while the panel updates.
+  function designInput(attrs, read, write) {
+    const input = el('input', attrs);
+    input.addEventListener('change', () => {
+      const v = read(input);
+      if (v !== null) {
+        write(v);
+        dirty();
+      }
+    });
+    return input;
+  }
+
+  // The rows of each design in the system's list and the L-pads' table,
+  // added as the designs come.
+  function designRows() {
+    state.designs.forEach((d, i) => {
+      if (d.rows) {
+        return;
+      }
+      const name = designName(d, i);
+      const inSystem = designInput({ type: 'checkbox', 'aria-label': `${name}: w ukladzie` },
+        (e) => e.checked, (v) => { d.inSystem = v; });
+      const inverted = designInput({ type: 'checkbox', 'aria-label': `${name}: odwrocona polaryzacja` },
+        (e) => e.checked, (v) => { d.inverted = v; });
+      const attenuation = designInput({ type: 'number', min: 0, step: 0.5, value: '0',
+        inputmode: 'decimal', 'aria-label': `${name}: tlumienie [dB]` },
+      (e) => (e.value !== '' && Number(e.value) >= 0 ? Number(e.value) : null),
+      (v) => { d.attenuation = v; });
+      const level = el('td');
+      const pad = [el('td'), el('td'), el('td')];
+      designsBody.append(el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, inSystem),
+        el('td', {}, inverted), level));
+      lpadBody.append(el('tr', {}, el('th', { scope: 'row', text: name }),
+        el('td', {}, attenuation, ' dB'), ...pad));
+      d.rows = { level, pad };
+    });
+    for (const d of state.designs) {
+      d.rows.level.textContent = d.attenuation === 0 ? '0 dB' : `${digits(api.level(d.attenuation), 3)} dB`;
+    }
+  }
+
   function showSystem() {
-    designsBody.replaceChildren(...state.designs.map((d, i) => {
-      const name = `${i + 1}. ${d.section}: ${d.entries.map((v) => digits(v)).join(' / ')}`;
-      const inSystem = el('input', { type: 'checkbox', 'aria-label': `${name}: w ukladzie`,
-        checked: d.inSystem });
-      inSystem.addEventListener('change', () => {
-        d.inSystem = inSystem.checked;
-        dirty();
-      });
-      const inverted = el('input', { type: 'checkbox', 'aria-label': `${name}: odwrocona polaryzacja`,
-        checked: d.inverted });
-      inverted.addEventListener('change', () => {
-        d.inverted = inverted.checked;
-        dirty();
-      });
-      return el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, inSystem),
-        el('td', {}, inverted), el('td', { text: d.attenuation === 0 ? '0 dB' : `-${digits(d.attenuation, 3)} dB` }));
-    }));
+    designRows();
     const ways = systemWays(state.systemValues);
     ensurePlots();
     if (ways.length === 0) {
@@ -506,22 +544,14 @@
   function showCalculators() {
     const c = api.compensation(state.compensation.re, state.compensation.le / 1000);
     compensationOut.textContent = `R = ${ohms(c.r)}, C = ${farads(c.c)}`;
-    lpadBody.replaceChildren(...state.designs.map((d, i) => {
-      const name = `${i + 1}. ${d.section}: ${d.entries.map((v) => digits(v)).join(' / ')}`;
-      const input = el('input', { type: 'number', min: 0, step: 0.5, value: String(d.attenuation),
-        'aria-label': `${name}: tlumienie [dB]` });
-      input.addEventListener('change', () => {
-        const v = Number(input.value);
-        if (input.value !== '' && Number.isFinite(v) && v >= 0) {
-          d.attenuation = v;
-          dirty();
-        }
-      });
+    designRows();
+    for (const d of state.designs) {
       const pad = d.attenuation > 0 ? api.lpad(d.entries.at(-1), d.attenuation, state.voltage) : null;
-      return el('tr', {}, el('th', { scope: 'row', text: name }), el('td', {}, input, ' dB'),
-        el('td', { text: pad ? ohms(pad.series) : '-' }), el('td', { text: pad ? ohms(pad.shunt) : '-' }),
-        el('td', { text: pad ? `${digits(pad.seriesWatts, 3)} W / ${digits(pad.shuntWatts, 3)} W` : '-' }));
-    }));
+      const [series, shunt, watts] = d.rows.pad;
+      series.textContent = pad ? ohms(pad.series) : '-';
+      shunt.textContent = pad ? ohms(pad.shunt) : '-';
+      watts.textContent = pad ? `${digits(pad.seriesWatts, 3)} W / ${digits(pad.shuntWatts, 3)} W` : '-';
+    }
     const d = latest();
     if (d === null) {
       return;
@@ -529,11 +559,14 @@
     const names = elementNames[d.section];
     const p = analyse(d);
     const r = state.voltage > 0 ? api.stress(p.chosen, state.voltage) : null;
-    ratingsBody.replaceChildren(...names.map((n, i) => el('tr', {},
-      el('th', { scope: 'row', text: n }),
-      el('td', { text: partText(n, p.parts[i]) }),
-      el('td', { text: !r || isCoil(n) ? '-' : `${digits(r[i].peak, 3)} V przy ${hz(r[i].at)}` }),
-      el('td', { text: r && isCoil(n) ? `${digits(r[i].peak, 3)} A przy ${hz(r[i].at)}` : '-' }))));
+    ratingRows.forEach((row, i) => {
+      row.style.visibility = i < names.length ? '' : 'hidden';
+      const n = names[i];
+      const texts = i >= names.length ? ['', '', '', ''] : [n, partText(n, p.parts[i]),
+        !r || isCoil(n) ? '-' : `${digits(r[i].peak, 3)} V przy ${hz(r[i].at)}`,
+        r && isCoil(n) ? `${digits(r[i].peak, 3)} A przy ${hz(r[i].at)}` : '-'];
+      Array.from(row.cells).forEach((cell, k) => { cell.textContent = texts[k]; });
+    });
   }
 
   // The parts list as text and as CSV rows.
@@ -678,6 +711,7 @@
     opener.setAttribute('aria-expanded', String(open));
     main.inert = open;
     if (open) {
+      resizePlots();
       refresh();
       document.getElementById('panel-title').focus();
     } else {
