@@ -15,6 +15,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@
 namespace analysis {
 
 using complex = std::complex<double>;
+
+inline constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // A section's ladder with its element values in the order of the results and,
 // for each coil, its series resistance (indexed like the values; an empty list,
@@ -94,7 +98,8 @@ enum class Series { e6 = 6, e12 = 12, e24 = 24 };
 double nearest(double v, Series series);
 
 // The two values of the series whose sum (in parallel, for capacitors) is
-// nearest to v by ratio; the smaller first.
+// nearest to v by ratio, the smaller at least a hundredth of v; the smaller
+// first.
 struct Pair {
     double first;
     double second;
