@@ -31,7 +31,7 @@ if (playwright === null || chromiumPath === null) {
   process.exit(77);
 }
 const pageDir = resolve(args.page || 'build-browser/page');
-const analysisProgram = resolve(args.analysis || 'build/tests/analysis/analysis_print');
+const analysisProgram = resolve(args.analysis || 'build/tests/analysis/print_analysis');
 for (const [what, path] of [['analysis program', analysisProgram], ['page', `${pageDir}/index.html`]]) {
   if (!existsSync(path)) {
     console.error(`no ${what} at ${path}`);
@@ -60,12 +60,44 @@ function sameFigures(what, got, want, digits = 5) {
 
 // ---- the native analysis
 
-function nativeAnalysis(request) {
-  const r = spawnSync(analysisProgram, request, { encoding: 'utf8', timeout: 20000 });
+// The analysis printer's JSON for `ways` (each "KEY ENTRY... [inverted]
+// [level DB] [coil R...]") with `options`.
+function nativeAnalysis(ways, options = []) {
+  const r = spawnSync(analysisProgram, [...options, ...ways], { encoding: 'utf8', timeout: 20000 });
   if (r.status !== 0) {
-    throw new Error(`${analysisProgram} ${request.join(' ')}: ${r.stderr}`);
+    throw new Error(`${analysisProgram} ${[...options, ...ways].join(' ')}: ${r.stderr}`);
   }
   return JSON.parse(r.stdout);
+}
+
+// A part as the panel shows it ("4.7 uF", "10 uF + 2.2 uF", "0.33 mH") in
+// farads or henries, one number per value.
+const partValues = (text) => text.split(' + ').map((t) => {
+  const [v, unit] = t.trim().split(' ');
+  return Number(v) * { uF: 1e-6, mH: 1e-3 }[unit];
+});
+
+// The numbers of the facts of a design: per cut-off the point, the entry,
+// the spread's low and high; then the largest deviation and where.
+const designFacts = (text) => numbers(text.replace(/E\d+/g, '').replace(/-3 dB/g, '')
+  .replace(/\d+(\.\d+)? %/g, '').replace('20 Hz - 20 kHz', ''));
+
+// The extremes of a list over 20 Hz to 20 kHz on the printer's grid:
+// [min, at, max, at].
+function gridExtremes(freqs, values) {
+  let lo = null;
+  let hi = null;
+  freqs.forEach((f, i) => {
+    if (f >= 20 && f <= 20000) {
+      if (lo === null || values[i] < values[lo]) {
+        lo = i;
+      }
+      if (hi === null || values[i] > values[hi]) {
+        hi = i;
+      }
+    }
+  });
+  return [values[lo], freqs[lo], values[hi], freqs[hi]];
 }
 
 // ---- the page
@@ -161,38 +193,41 @@ const examples = [['d', ['1000', '8']], ['g', ['3000', '8']], ['s', ['500', '400
 
 async function examplesCheck(page) {
   for (const [key, entries] of examples) {
+    const what = `${key} ${entries.join(' ')}`;
     await design(page, key, entries);
     const shown = await shownDesign(page);
-    const native = nativeAnalysis(['design', key, ...entries]);
-    same(`${key} ${entries.join(' ')}: the elements and exact values as the program prints them`,
-      shown.rows.map((r) => [r[0], r[1]]), native.parts.map((p) => [p.name, p.exact]));
-    same(`${key} ${entries.join(' ')}: the E12 parts`, shown.rows.map((r) => r[2]),
-      native.parts.map((p) => p.chosen));
-    sameFigures(`${key} ${entries.join(' ')}: the deviations in percent`,
-      shown.rows.map((r) => numbers(r[3])[0]), native.parts.map((p) => p.deviation), 3);
-    // The facts: each cut-off with the entry and the spread, then the
-    // largest deviation and where.
-    const facts = numbers(shown.facts.replace(/E12/g, '').replace(/-3 dB/g, '').replace(/\d+ %/g, '')
-      .replace(/20 Hz - 20 kHz/, ''));
-    const want = native.cutoffs.flatMap((f, i) => [f, Number(entries[i]), native.spread[i].low,
-      native.spread[i].high]).concat([native.deviation.db, native.deviation.at]);
-    sameFigures(`${key} ${entries.join(' ')}: the cut-offs, their spread and the largest deviation`,
-      facts, want);
-    sameFigures(`${key} ${entries.join(' ')}: the load's extremes`,
-      numbers(shown.load.replace('20 Hz - 20 kHz', '')),
-      [native.load.min.value, native.load.min.at, native.load.max.value, native.load.max.at], 4);
+    const native = nativeAnalysis([what], ['--points=4001']);
+    const n = native.ways[0];
+    sameFigures(`${what}: the exact values`, shown.rows.flatMap((r) => partValues(r[1])),
+      n.parts.map((p) => p.exact), 6);
+    sameFigures(`${what}: the E12 parts`, shown.rows.flatMap((r) => partValues(r[2])),
+      n.parts.map((p) => p.single), 6);
+    sameFigures(`${what}: the deviations in percent`, shown.rows.map((r) => numbers(r[3])[0]),
+      n.parts.map((p) => p.deviation_percent), 3);
+    sameFigures(`${what}: the cut-offs, their spread and the largest deviation`,
+      designFacts(shown.facts), n.cutoffs_chosen.flatMap((f, k) => [f, Number(entries[k]),
+        n.spread[k].low, n.spread[k].high]).concat([n.deviation.db, n.deviation.at]));
+    // (the load's extremes on the printer's grid of 4001 points: the
+    // values to 4 digits, where they are to 1 %)
+    const load = numbers(shown.load.replace('20 Hz - 20 kHz', ''));
+    const grid = gridExtremes(native.frequencies, n.chosen.ohms);
+    same(`${what}: the load's extremes`, load.length === 4 && near(load[0], grid[0], 6e-4) &&
+      near(load[2], grid[2], 6e-4) && near(load[1], grid[1], 0.01) && near(load[3], grid[3], 0.01)
+      ? 'equal' : { shown: load, native: grid }, 'equal');
   }
   // The high-pass for 3000 Hz into 8 ohms: what a builder who rounds by
   // guess would not know.
   await design(page, 'g', ['3000', '8']);
   const g = await shownDesign(page);
   same('3000 Hz high-pass: its E12 parts', g.rows.map((r) => r[2]), ['4.7 uF', '0.33 mH', '12 uF']);
-  const [cut] = numbers(g.facts.replace(/E12/, '').replace('-3 dB', ''));
-  same('3000 Hz high-pass: the cut-off with E12 parts near 2770 Hz', near(cut, 2770, 0.01), true);
+  const facts = designFacts(g.facts);
+  same('3000 Hz high-pass with E12 parts: about 2770 Hz, and 1.25 dB above near 2460 Hz',
+    [near(facts[0], 2770, 0.01), facts[4].toFixed(1), near(facts[5], 2460, 0.02)], [true, '1.3', true]);
 }
 
-// The parts and the series: E6, E24, capacitor pairs and a coil's
-// resistance change the parts and the figures as the native analysis does.
+// The parts and the series: E24, capacitor pairs, a coil's resistance and
+// another tolerance change the parts and the figures as the native analysis
+// does.
 async function choicesCheck(page) {
   await design(page, 'g', ['3000', '8']);
   await page.selectOption('#series', '24');
@@ -202,17 +237,20 @@ async function choicesCheck(page) {
   await page.fill('#tolerance', '10');
   await page.dispatchEvent('#tolerance', 'change');
   const shown = await shownDesign(page);
-  const native = nativeAnalysis(['design', 'g', '3000', '8', '--series', '24', '--pairs',
-    '--coil', '1', '0.5', '--tolerance', '0.1']);
-  same('E24 with pairs and a coil of 0.5 ohm: the parts', shown.rows.map((r) => r[2]),
-    native.parts.map((p) => p.chosen));
-  const facts = numbers(shown.facts.replace(/E24/g, '').replace(/-3 dB/g, '').replace(/\d+ %/g, '')
-    .replace(/20 Hz - 20 kHz/, ''));
-  sameFigures('E24 with pairs and a coil of 0.5 ohm: the cut-off, spread and deviation', facts,
-    [native.cutoffs[0], 3000, native.spread[0].low, native.spread[0].high, native.deviation.db,
-      native.deviation.at]);
+  const n = nativeAnalysis(['g 3000 8 coil 0 0.5 0'], ['--series=24', '--pairs', '--tolerance=0.1'])
+    .ways[0];
+  sameFigures('E24 pairs: the parts, a pair for each capacitor', shown.rows.flatMap((r) => partValues(r[2])),
+    n.parts.flatMap((p) => (p.pair ? p.pair.filter((v) => v > 0) : [p.single])), 6);
+  sameFigures('E24 pairs: the deviations', shown.rows.map((r) => numbers(r[3])[0]),
+    n.parts.map((p) => p.deviation_percent), 3);
+  // (the deviation is from the design as printed, without the coil's
+  // resistance, which the printer puts into both: not compared here)
+  sameFigures('E24 pairs, a coil of 0.5 ohm, 10 %: the cut-off and its spread',
+    designFacts(shown.facts).slice(0, 4), [n.cutoffs_chosen[0], 3000, n.spread[0].low, n.spread[0].high]);
   await page.selectOption('#series', '12');
   await page.uncheck('#pairs');
+  await page.fill('#parts tbody tr:nth-child(2) input', '0');
+  await page.dispatchEvent('#parts tbody tr:nth-child(2) input', 'change');
   await page.fill('#tolerance', '5');
   await page.dispatchEvent('#tolerance', 'change');
 }
@@ -222,6 +260,9 @@ async function choicesCheck(page) {
 async function systemFacts(page) {
   return numbers((await page.textContent('#system-facts')).replace(/20 Hz - 20 kHz/, ''));
 }
+
+const extremesList = (x) => [x.min_db.value, x.min_db.at, x.max_db.value, x.max_db.at,
+  x.min_ohms.value, x.min_ohms.at, x.max_ohms.value, x.max_ohms.at];
 
 async function systemCheck(page) {
   await design(page, 'd', ['500', '8']);
@@ -238,13 +279,10 @@ async function systemCheck(page) {
   for (const [inverted, what] of [[false, 'in phase'], [true, 'inverted']]) {
     const mid = `#designs tbody tr:nth-child(${ways[1] + 1}) td:nth-child(3) input`;
     await (inverted ? page.check(mid) : page.uncheck(mid));
-    const native = nativeAnalysis(['system', 'd', '500', '8', inverted ? 's-' : 's', '500', '4000', '8',
-      'g', '4000', '8']);
-    const x = native.extremes;
+    const x = nativeAnalysis(['d 500 8', `s 500 4000 8${inverted ? ' inverted' : ''}`, 'g 4000 8'])
+      .system.exact.extremes;
     sameFigures(`500 / 500-4000 / 4000, the mid ${what}: the sum and the load at their extremes`,
-      (await systemFacts(page)).slice(1),
-      [x.minDb.value, x.minDb.at, x.maxDb.value, x.maxDb.at, x.minOhms.value, x.minOhms.at,
-        x.maxOhms.value, x.maxOhms.at], 4);
+      (await systemFacts(page)).slice(1), extremesList(x), 4);
   }
   // What the issue that asked for the panel measured: within -0.6 to
   // +0.14 dB in phase (-0.56 to +0.96 inverted), 7.5 to 8.4 ohms.
@@ -266,12 +304,9 @@ async function systemCheck(page) {
   sameFigures('an L-pad of 6 dB at 8 ohms: its resistors', numbers(padRow.split('dB')[1]).slice(0, 2),
     [8 * (1 - a), 8 * a / (1 - a)], 4);
   await showTab(page, 'system');
-  const padded = nativeAnalysis(['system', 'd', '500', '8', 's', '500', '4000', '8', 'g', '4000', '8',
-    '--level', '2', '-6']);
-  const x = padded.extremes;
+  const x = nativeAnalysis(['d 500 8', 's 500 4000 8', 'g 4000 8 level -6']).system.exact.extremes;
   sameFigures('with the L-pad, the sum and the load at their extremes', (await systemFacts(page)).slice(1),
-    [x.minDb.value, x.minDb.at, x.maxDb.value, x.maxDb.at, x.minOhms.value, x.minOhms.at,
-      x.maxOhms.value, x.maxOhms.at], 4);
+    extremesList(x), 4);
   await showTab(page, 'calc');
   await page.fill(pad, '0');
   await page.dispatchEvent(pad, 'change');
@@ -289,14 +324,15 @@ async function calculatorsCheck(page) {
     numbers(await page.textContent('#compensation')), [6, 0.9e-3 / 36 * 1e6], 4);
   await page.fill('#voltage', '20');
   await page.dispatchEvent('#voltage', 'change');
-  const rows = await page.$$eval('#ratings tbody tr', (trs) => trs.map((r) => r.textContent));
+  const rows = await page.$$eval('#ratings tbody tr', (trs) => trs.map((r) =>
+    Array.from(r.cells, (c) => c.textContent)).filter((r) => r[0] !== ''));
   const last = await page.evaluate(() => {
     const d = window.zwrotnicaPanel.designs.at(-1);
-    return [d.section, ...d.entries.map(String)];
+    return `${d.section} ${d.entries.join(' ')}`;
   });
-  const native = nativeAnalysis(['design', ...last, '--volts', '20']);
-  sameFigures('peak voltages and currents at 20 V', rows.flatMap((r) => numbers(r.split(/[um]H|uF/).at(-1))),
-    native.stress.flatMap((s) => [s.peak, s.at]), 3);
+  const native = nativeAnalysis([last], ['--volts=20']).ways[0];
+  sameFigures(`${last}: peak voltages and currents at 20 V`, rows.flatMap((r) => numbers(`${r[2]} ${r[3]}`)),
+    native.stress.flatMap((st) => [st.peak, st.at]), 3);
 }
 
 // ---- exports
