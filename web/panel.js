@@ -82,12 +82,24 @@
     return e;
   }
 
-  function numberField(id, label, value, step, onChange, unit) {
+  // A number the analysis takes: above 0 (or from 0 where `zero` is
+  // allowed) and below `below`; another entry is marked and changes nothing.
+  function accepted(text, zero = false, below = Infinity) {
+    const v = Number(text);
+    return text.trim() !== '' && Number.isFinite(v) && (zero ? v >= 0 : v > 0) && v < below ? v : null;
+  }
+
+  function checked(input, v) {
+    input.setAttribute('aria-invalid', String(v === null));
+    return v;
+  }
+
+  function numberField(id, label, value, step, onChange, unit, below) {
     const input = el('input', { id, type: 'number', min: 0, step, value: String(value),
       inputmode: 'decimal' });
     input.addEventListener('change', () => {
-      const v = Number(input.value);
-      if (input.value !== '' && Number.isFinite(v) && v >= 0) {
+      const v = checked(input, accepted(input.value, false, below));
+      if (v !== null) {
         onChange(v);
       }
     });
@@ -163,7 +175,7 @@
     numberField('tolerance', 'Tolerancja', state.tolerance, 0.5, (v) => {
       state.tolerance = v;
       dirty();
-    }, '%'));
+    }, '%', 100));
   const partsBody = el('tbody');
   const partsTable = el('table', { id: 'parts' },
     el('caption', { class: 'line', text: 'Czesci: wartosc dokladna i najblizsza z szeregu' }),
@@ -176,8 +188,8 @@
     const coil = el('input', { type: 'number', min: 0, step: 0.01, value: '0', inputmode: 'decimal' });
     coil.addEventListener('change', () => {
       const d = state.designs[state.latest];
-      const v = Number(coil.value);
-      if (d && coil.value !== '' && Number.isFinite(v) && v >= 0) {
+      const v = checked(coil, accepted(coil.value, true));
+      if (d && v !== null) {
         d.coils[i] = v;
         dirty();
       }
@@ -501,7 +513,7 @@
         (e) => e.checked, (v) => { d.inverted = v; });
       const attenuation = designInput({ type: 'number', min: 0, step: 0.5, value: '0',
         inputmode: 'decimal', 'aria-label': `${name}: tlumienie [dB]` },
-      (e) => (e.value !== '' && Number(e.value) >= 0 ? Number(e.value) : null),
+      (e) => checked(e, accepted(e.value, true)),
       (v) => { d.attenuation = v; });
       const level = el('td');
       const pad = [el('td'), el('td'), el('td')];
