@@ -1,17 +1,78 @@
 #include "analysis/analysis.hpp"
+#include "analysis/search.hpp"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace analysis {
 
 namespace {
 
+// v to 12 significant digits, as C's %.12g writes it (fixed notation for an
+// exponent from -4 to 11, else d.ddde-NN), without the C library's printf: the
+// page's module would carry all of it for this one use. The scaling by an
+// exact power of ten rounds once; beyond 10^22 it takes two steps, which is
+// as good for a netlist.
 std::string number(double v)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.12g", v);
-    return text;
+    if (v == 0 || !std::isfinite(v)) {
+        return v == 0 ? "0" : "nan";
+    }
+    std::string out = v < 0 ? "-" : "";
+    v = std::fabs(v);
+    int e = static_cast<int>(detail::decade_of(v));
+    const auto scaled = [&](int by) {
+        // v / 10^by
+        double x = v;
+        int k = by;
+        while (k > 22) {
+            x /= detail::powers_of_ten[22];
+            k -= 22;
+        }
+        while (k < -22) {
+            x *= detail::powers_of_ten[22];
+            k += 22;
+        }
+        return k >= 0 ? x / detail::powers_of_ten[static_cast<std::size_t>(k)]
+                      : x * detail::powers_of_ten[static_cast<std::size_t>(-k)];
+    };
+    // The 12 digits as an integer from 10^11 up to 10^12.
+    auto digits = static_cast<long long>(std::llround(scaled(e - 11)));
+    if (digits >= 1000000000000LL) {
+        ++e;
+        digits = static_cast<long long>(std::llround(scaled(e - 11)));
+    } else if (digits < 100000000000LL) {
+        --e;
+        digits = static_cast<long long>(std::llround(scaled(e - 11)));
+    }
+    if (digits >= 1000000000000LL) {
+        ++e;
+        digits /= 10;
+    }
+    std::string text = std::to_string(digits); // 12 digits
+    const bool fixed = e >= -4 && e < 12;
+    std::string mantissa;
+    if (!fixed) {
+        mantissa = text.substr(0, 1) + "." + text.substr(1);
+    } else if (e >= 0) {
+        mantissa = text.substr(0, static_cast<std::size_t>(e) + 1) + "." +
+                   text.substr(static_cast<std::size_t>(e) + 1);
+    } else {
+        mantissa = "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + text;
+    }
+    // No trailing zeros, and no point without a fraction.
+    while (mantissa.back() == '0') {
+        mantissa.pop_back();
+    }
+    if (mantissa.back() == '.') {
+        mantissa.pop_back();
+    }
+    out += mantissa;
+    if (!fixed) {
+        const int a = e < 0 ? -e : e;
+        out += std::string(e < 0 ? "e-" : "e+") + (a < 10 ? "0" : "") + std::to_string(a);
+    }
+    return out;
 }
 
 std::string name(char type, std::size_t way, int element)
@@ -117,7 +178,7 @@ std::string netlist(std::span<const Way> ways, std::string_view title, int point
                (w.inverted ? "inverted" : "in phase") + ", level " + number(w.level_db) + " dB\n";
         write_way(net, w, i);
         const std::string to = i + 1 == ways.size() ? "sum" : "s" + std::to_string(i + 1);
-        const double gain = std::pow(10.0, w.level_db / 20) * (w.inverted ? -1 : 1);
+        const double gain = detail::factor_of_db(w.level_db) * (w.inverted ? -1 : 1);
         sum_chain += "Esum" + std::to_string(i + 1) + ' ' + to + ' ' + previous + " out" +
                      std::to_string(i + 1) + " 0 " + number(gain) + '\n';
         previous = to;

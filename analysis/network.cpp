@@ -106,7 +106,7 @@ Point solve(const Network& net, double f)
 
 double db(complex h)
 {
-    return 20 * std::log10(std::abs(h));
+    return std::log(std::abs(h)) * (20 / std::numbers::ln10);
 }
 
 std::vector<double> element_stress(const Network& net, double f, double volts)
@@ -202,7 +202,7 @@ Point solve(std::span<const Way> ways, double f)
     complex admittance = 0;
     for (const Way& w : ways) {
         const Point p = solve(w.network, f);
-        const double gain = std::pow(10.0, w.level_db / 20) * (w.inverted ? -1 : 1);
+        const double gain = detail::factor_of_db(w.level_db) * (w.inverted ? -1 : 1);
         sum += gain * p.transfer;
         admittance += 1.0 / p.impedance;
     }

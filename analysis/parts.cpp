@@ -25,17 +25,6 @@ std::span<const int> digits(Series series)
     return {};
 }
 
-// The powers of ten that are exact doubles, 10^0 to 10^22.
-constexpr std::array<double, 23> powers_of_ten = [] {
-    std::array<double, 23> p{};
-    double x = 1;
-    for (double& v : p) {
-        v = x;
-        x *= 10;
-    }
-    return p;
-}();
-
 // digits times 10^(exponent - 1), the nearest double to that decimal value:
 // the digits and the power of ten are exact, and one multiplication or
 // division of exact values rounds once. The exponent is within 21 of 0
@@ -44,8 +33,8 @@ double value(int two_digits, int exponent)
 {
     const int e = exponent - 1;
     const double d = two_digits;
-    return e >= 0 ? d * powers_of_ten.at(static_cast<std::size_t>(e))
-                  : d / powers_of_ten.at(static_cast<std::size_t>(-e));
+    return e >= 0 ? d * detail::powers_of_ten[static_cast<std::size_t>(e)]
+                  : d / detail::powers_of_ten[static_cast<std::size_t>(-e)];
 }
 
 // How far a is from b by ratio.
@@ -71,8 +60,8 @@ double nearest(double v, Series series)
     }
     // The nearest by ratio is the nearest on the logarithmic scale: the
     // boundary between two neighbours is their geometric mean. The decade of
-    // v and its neighbours hold every candidate, wherever log10 rounds.
-    const int decade = static_cast<int>(std::floor(std::log10(v)));
+    // v and its neighbours hold every candidate, wherever the logarithm rounds.
+    const int decade = static_cast<int>(detail::decade_of(v));
     double best = not_a_number;
     for (int e = decade - 1; e <= decade + 1; ++e) {
         for (const int d : values) {
@@ -94,7 +83,7 @@ Pair best_pair(double v, Series series)
     // The smaller of the two is at most half of v and at least a hundredth of
     // it (a smaller one changes v by less than the parts' tolerance); for each
     // one, the larger is one of the values of the rest's decade or the next.
-    const int decade = static_cast<int>(std::floor(std::log10(v)));
+    const int decade = static_cast<int>(detail::decade_of(v));
     Pair best{not_a_number, not_a_number};
     double best_distance = infinity;
     for (int e = decade - 2; e <= decade; ++e) {
@@ -104,7 +93,7 @@ Pair best_pair(double v, Series series)
                 continue;
             }
             const double rest = v - a;
-            const int rest_decade = static_cast<int>(std::floor(std::log10(rest)));
+            const int rest_decade = static_cast<int>(detail::decade_of(rest));
             for (int re = rest_decade; re <= rest_decade + 1; ++re) {
                 for (const int rd : values) {
                     const double b = value(rd, re);
@@ -214,7 +203,7 @@ LPad lpad(double robc, double attenuation_db, double volts)
     if (!(robc > 0) || !(attenuation_db > 0) || !std::isfinite(attenuation_db) || !(volts >= 0)) {
         return {not_a_number, not_a_number, not_a_number, not_a_number};
     }
-    const double a = std::pow(10.0, -attenuation_db / 20);
+    const double a = detail::factor_of_db(-attenuation_db);
     // Into a driver of robc the pad's input is robc too, so the current is
     // volts / robc and the driver's voltage a volts.
     const double current = volts / robc;

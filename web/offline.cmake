@@ -43,7 +43,7 @@ function(zw_page_notices output)
 endfunction()
 
 set(ZW_PAGE_CACHED)
-foreach(file IN LISTS zw_page_files ITEMS zwrotnica.js zwrotnica.wasm)
+foreach(file IN LISTS zw_page_files ITEMS zwrotnica.js zwrotnica.wasm analysis.js analysis.wasm)
   get_filename_component(name ${file} NAME)
   string(APPEND ZW_PAGE_CACHED "\n  '${name}',")
 endforeach()
@@ -53,11 +53,11 @@ if(NOT ZW_NODE)
   message(FATAL_ERROR "The page's compressed files are made with node, not found")
 endif()
 set(zw_page_compressed ${zw_page_files} ${zw_page_dir}/sw.js ${zw_page_dir}/zwrotnica.js
-  ${zw_page_dir}/zwrotnica.wasm)
+  ${zw_page_dir}/zwrotnica.wasm ${zw_page_dir}/analysis.js ${zw_page_dir}/analysis.wasm)
 list(TRANSFORM zw_page_compressed APPEND .gz OUTPUT_VARIABLE zw_page_gz)
 add_custom_command(OUTPUT ${zw_page_gz}
   COMMAND ${ZW_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/compress.mjs ${zw_page_compressed}
-  DEPENDS zwrotnica ${zw_page_compressed} ${CMAKE_CURRENT_SOURCE_DIR}/compress.mjs)
+  DEPENDS zwrotnica analysis ${zw_page_compressed} ${CMAKE_CURRENT_SOURCE_DIR}/compress.mjs)
 add_custom_command(OUTPUT ${zw_page_dir}/LICENSE
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${zw_page_dir}/LICENSE
   DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -425,6 +425,38 @@ TEST(Analysis, OutsideTheDomainGivesNoValue)
     EXPECT_TRUE(analysis::netlist({}, "x").empty());
 }
 
+// Each value in the netlist as C's %.12g writes it: the exact designs' values,
+// standard parts, coil resistances, a load and levels.
+TEST(Netlist, ValuesToTwelveDigits)
+{
+    std::vector<Way> ways = {{design('d', 1234.5, 0, 8), false, -3.25},
+                             {design('s', 20, 20000, 2), true, 0},
+                             {design('g', 19999, 0, 16), false, 0}};
+    ways[0].network.coil_ohms = {0.35, 0, 1e-3};
+    Network parts = analysis::with_values(ways[1].network,
+                                          analysis::choose_parts(ways[1].network, Series::e24,
+                                                                 true));
+    parts.load = 1e6;
+    ways.push_back({parts, false, 0});
+    const std::string net = analysis::netlist(ways, "values");
+    const auto written = [&](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, " %.12g\n", v);
+        return net.find(text) != std::string::npos;
+    };
+    for (const Way& w : ways) {
+        for (const double v : w.network.values) {
+            EXPECT_TRUE(written(v)) << v << "\n" << net;
+        }
+        for (const double r : w.network.coil_ohms) {
+            EXPECT_TRUE(r == 0 || written(r)) << r;
+        }
+        EXPECT_TRUE(written(w.network.load)) << w.network.load;
+    }
+    EXPECT_TRUE(written(std::pow(10, -3.25 / 20))) << net;
+    EXPECT_TRUE(written(-1)) << net;
+}
+
 // The title cannot end its comment line and add lines of its own.
 TEST(Netlist, TitleStaysOneComment)
 {
