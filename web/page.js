@@ -33,10 +33,9 @@
   const field = document.getElementById('keys');
   const fieldBox = document.getElementById('keys-label');
 
-  // The panel beside the terminal (panel.js) is told of each design and of
-  // what the program waits for. Its files load once the menu is shown, so
-  // that they do not slow the first visit down; what comes before it is kept
-  // for it.
+  // The panel beside the terminal (panel.js) is told of each design. Its
+  // files load once the menu is shown, so that they do not slow the first
+  // visit down; what comes before it is kept for it.
   const panelCalls = [];
   function toPanel(call, arg) {
     if (window.zwrotnicaPanel) {
@@ -60,8 +59,7 @@
   }
 
   const bridge = zwrotnicaBridge({
-    awaiting(what) {
-      toPanel('awaiting', what);
+    awaiting() {
       loadPanel();
     },
     design(d) {

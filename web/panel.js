@@ -16,7 +16,7 @@
   const opener = document.getElementById('panel-open');
   const main = document.querySelector('main');
 
-  const sectionNames = { d: 'dolnoprzepustowy', g: 'gornoprzepustowy', s: 'srodkowoprzepustowy' };
+  const sectionNames = { d: 'Dolnoprzepustowy', g: 'Gornoprzepustowy', s: 'Srodkowoprzepustowy' };
   const entryNames = { d: ['fg', 'Robc'], g: ['fd', 'Robc'], s: ['fd', 'fg', 'Robc'] };
   const elementNames = {
     d: ['L1', 'C', 'L2'], g: ['C1', 'L', 'C2'], s: ['L1', 'C1', 'L2', 'C2', 'L3', 'C3'],
@@ -301,18 +301,33 @@
   const styles = getComputedStyle(box);
   const axisColour = '#b0b0b0';
   const gridColour = '#303030';
-  function plot(target, yLabel, series, marks) {
-    const logX = {
-      scale: 'x', stroke: axisColour, grid: { stroke: gridColour, width: 1 },
-      ticks: { stroke: gridColour }, values: (u, vals) => vals.map((v) => (v >= 1000 ? `${v / 1000}k` : String(v))),
-    };
-    const y = { stroke: axisColour, grid: { stroke: gridColour, width: 1 }, ticks: { stroke: gridColour },
-      label: yLabel, size: 46 };
+  // Log ticks labelled at 1, 2 and 5 of each decade.
+  function logLabels(u, vals) {
+    return vals.map((v) => {
+      if (v == null || !(v > 0)) {
+        return '';
+      }
+      const m = Math.round(v / Math.pow(10, Math.floor(Math.log10(v) + 1e-9)));
+      if (m !== 1 && m !== 2 && m !== 5) {
+        return '';
+      }
+      return v >= 1000 ? `${digits(v / 1000, 3)}k` : digits(v, 3);
+    });
+  }
+
+  // A plot over the frequencies: dB on a linear axis from -40 dB up, or ohms
+  // on a logarithmic one.
+  function plot(target, unit, series, marks) {
+    const axis = (label) => ({ stroke: axisColour, grid: { stroke: gridColour, width: 1 },
+      ticks: { stroke: gridColour }, label, size: 48 });
+    const y = unit === 'dB' ? { auto: true, range: (u, min, max) => [-40, Math.max(6, Math.ceil(max + 1))] }
+      : { distr: 3, log: 10 };
     return new uPlot({
       width: plotWidth(),
-      height: target.classList.contains('small') ? 130 : 170,
-      scales: { x: { distr: 3, log: 10, auto: false, range: [10, 40000] }, y: { auto: true } },
-      axes: [logX, y],
+      height: target.classList.contains('small') ? 120 : 150,
+      scales: { x: { distr: 3, log: 10, auto: false, range: [10, 40000] }, y },
+      axes: [Object.assign(axis(), { size: 30, values: logLabels }),
+        Object.assign(axis(unit), unit === 'dB' ? {} : { values: logLabels })],
       legend: { show: true, live: true },
       cursor: { drag: { x: false, y: false } },
       series: [{ label: 'f [Hz]', value: (u, v) => (v == null ? '' : digits(v, 4)) }, ...series],
@@ -415,7 +430,7 @@
   }
 
   function title(d) {
-    return `Filtr ${sectionNames[d.section]}: ` + entryNames[d.section]
+    return `${sectionNames[d.section]}: ` + entryNames[d.section]
       .map((n, i) => `${n} = ${digits(d.entries[i])}${n === 'Robc' ? ' ohm' : ' Hz'}`).join(', ');
   }
 
@@ -764,15 +779,14 @@
       values: Array.from(d.values), coils: Array(d.values.length).fill(0),
       inSystem: false, inverted: false, attenuation: 0, analysis: null });
     state.latest = state.designs.length - 1;
-    pending = true;
-  }
-
-  // The panel recomputes while the program waits, once the terminal has
-  // drawn what the program wrote.
-  function awaiting() {
-    if (pending && !held) {
-      pending = false;
-      requestAnimationFrame(() => setTimeout(refresh, 0));
+    // The panel recomputes once the program waits for a key or an entry
+    // again and the terminal has drawn what it wrote.
+    if (!pending && !held) {
+      pending = true;
+      page.settled().then(() => {
+        pending = false;
+        refresh();
+      });
     }
   }
   let held = false;
@@ -789,7 +803,6 @@
 
   window.zwrotnicaPanel = {
     design,
-    awaiting,
     ready,
     // What the browser test and the page benchmark read.
     get designs() { return state.designs; },
