@@ -34,8 +34,8 @@
   const fieldBox = document.getElementById('keys-label');
 
   // The panel beside the terminal (panel.js) is told of each design. Its
-  // files load once the menu is shown, so that they do not slow the first
-  // visit down; what comes before it is kept for it.
+  // files load once the menu is shown (below), so that they do not slow the
+  // first visit down; what comes before it is kept for it.
   const panelCalls = [];
   function toPanel(call, arg) {
     if (window.zwrotnicaPanel) {
@@ -44,12 +44,7 @@
       panelCalls.push([call, arg]);
     }
   }
-  let panelLoading = false;
   function loadPanel() {
-    if (panelLoading) {
-      return;
-    }
-    panelLoading = true;
     for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis_api.js', 'panel.js']) {
       const script = document.createElement('script');
       script.src = src;
@@ -59,9 +54,6 @@
   }
 
   const bridge = zwrotnicaBridge({
-    awaiting() {
-      loadPanel();
-    },
     design(d) {
       toPanel('design', d);
     },
@@ -269,5 +261,6 @@
     openedFromFolder();
   } else {
     bridge.start();
+    bridge.settled().then(loadPanel);
   }
 })();

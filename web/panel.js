@@ -205,7 +205,7 @@
   // (the text last: as it grows by a line, nothing below it moves)
   tabPanels.design.append(designTitle, choices, partsTable,
     el('h3', { text: 'Charakterystyka [dB]' }), responsePlot,
-    el('h3', { text: 'Obciazenie wzmacniacza [ohm]' }), loadPlot, cutoffFacts, loadFacts);
+    el('h3', { text: 'Obciazenie wzmacniacza [ohm]' }), loadPlot, loadFacts, cutoffFacts);
 
   // -- the system
 
@@ -321,7 +321,10 @@
     const axis = (label) => ({ stroke: axisColour, grid: { stroke: gridColour, width: 1 },
       ticks: { stroke: gridColour }, label, size: 48 });
     const y = unit === 'dB' ? { auto: true, range: (u, min, max) => [-40, Math.max(6, Math.ceil(max + 1))] }
-      : { distr: 3, log: 10 };
+      // (a range before there is any data, so that the axes have their
+      // size from the start)
+      : { distr: 3, log: 10, range: (u, min, max) => (min == null || !(min > 0) ? [1, 1000]
+        : uPlot.rangeLog(min, max, 10, true)) };
     return new uPlot({
       width: plotWidth(),
       height: target.classList.contains('small') ? 120 : 150,

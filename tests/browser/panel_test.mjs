@@ -132,7 +132,10 @@ async function panelReady(page) {
 
 // Types a design at the menu and waits until the panel has shown it.
 async function design(page, key, entries) {
-  const before = await page.evaluate(() => window.zwrotnicaPanel.updates);
+  const before = await page.evaluate(() => {
+    window.zwrotnicaPage.terminal.focus();
+    return window.zwrotnicaPanel.updates;
+  });
   await page.keyboard.type(key);
   for (const e of entries) {
     await page.keyboard.type(e);
@@ -207,12 +210,11 @@ async function examplesCheck(page) {
     sameFigures(`${what}: the cut-offs, their spread and the largest deviation`,
       designFacts(shown.facts), n.cutoffs_chosen.flatMap((f, k) => [f, Number(entries[k]),
         n.spread[k].low, n.spread[k].high]).concat([n.deviation.db, n.deviation.at]));
-    // (the load's extremes on the printer's grid of 4001 points: the
-    // values to 4 digits, where they are to 1 %)
+    // (the load's extremes on the printer's grid of 4001 points, whose
+    // ends are not 20 Hz and 20 kHz: to 0.5 %)
     const load = numbers(shown.load.replace('20 Hz - 20 kHz', ''));
     const grid = gridExtremes(native.frequencies, n.chosen.ohms);
-    same(`${what}: the load's extremes`, load.length === 4 && near(load[0], grid[0], 6e-4) &&
-      near(load[2], grid[2], 6e-4) && near(load[1], grid[1], 0.01) && near(load[3], grid[3], 0.01)
+    same(`${what}: the load's extremes`, load.length === 4 && load.every((v, k) => near(v, grid[k], 5e-3))
       ? 'equal' : { shown: load, native: grid }, 'equal');
   }
   // The high-pass for 3000 Hz into 8 ohms: what a builder who rounds by
@@ -343,7 +345,9 @@ async function exportsCheck(page, work) {
   await page.click('#copy-parts');
   await page.waitForFunction(() => document.getElementById('export-said').textContent !== '');
   const copied = await page.evaluate(() => navigator.clipboard.readText());
+  await showTab(page, 'design');
   const shown = await shownDesign(page);
+  await showTab(page, 'export');
   same('the parts list copied: a line per element with its part', shown.rows.map((r) =>
     copied.split('\n').some((l) => l.startsWith(r[0] + ' ') && l.includes(r[2]) && l.includes(r[1]))),
   shown.rows.map(() => true));
@@ -353,7 +357,7 @@ async function exportsCheck(page, work) {
   const csvText = readFileSync(await csv.path(), 'utf8');
   same('the CSV parts list: a head and a row per element', csvText.trim().split('\r\n')
     .map((l) => l.split(',').slice(0, 3)), [['element', 'dokladnie', 'czesc'],
-    ...(await shownDesign(page)).rows.map((r) => r.slice(0, 3))]);
+    ...shown.rows.map((r) => r.slice(0, 3))]);
 
   if (!ngspice) {
     console.log('no ngspice: the netlists are not run');
@@ -417,6 +421,7 @@ function spiceTable(out) {
 // ---- keyboard alone
 
 async function keyboardCheck(page) {
+  await showTab(page, 'design');
   await page.evaluate(() => window.zwrotnicaPage.terminal.focus());
   await page.keyboard.press('F6');
   same('F6 from the terminal: the panel\'s tab in focus', await page.evaluate(() =>
