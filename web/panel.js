@@ -201,7 +201,7 @@
   const cutoffFacts = el('p', { class: 'facts', id: 'design-facts' });
   const responsePlot = el('div', { class: 'plot', id: 'design-response', 'aria-hidden': 'true' });
   const loadPlot = el('div', { class: 'plot small', id: 'design-load', 'aria-hidden': 'true' });
-  const loadFacts = el('p', { class: 'line', id: 'design-load-facts' });
+  const loadFacts = el('p', { class: 'line two', id: 'design-load-facts' });
   // (the text last: as it grows by a line, nothing below it moves)
   tabPanels.design.append(designTitle, choices, partsTable,
     el('h3', { text: 'Charakterystyka [dB]' }), responsePlot,
@@ -233,6 +233,7 @@
   // -- the calculators
 
   const compensationOut = el('p', { class: 'line', id: 'compensation' });
+  const calcSaid = el('p', { class: 'line', id: 'calc-said' });
   const lpadBody = el('tbody');
   const ratingRows = Array.from({ length: 6 }, () => el('tr', {}, el('th', { scope: 'row' }),
     el('td'), el('td'), el('td')));
@@ -261,7 +262,7 @@
     el('h3', { text: 'Tlumik L-pad dla kazdego projektu (poziom w sumie ukladu)' }),
     el('table', { id: 'lpads' }, el('thead', {}, el('tr', {},
       ...['Projekt', 'Tlumienie', 'R szeregowy', 'R rownolegly', 'Moce']
-        .map((h) => el('th', { scope: 'col', text: h })))), lpadBody));
+        .map((h) => el('th', { scope: 'col', text: h })))), lpadBody), calcSaid);
 
   // -- the exports
 
@@ -282,15 +283,15 @@
   tabPanels.export.append(
     el('h3', { text: 'Lista czesci ostatniego projektu' }), partsText,
     el('p', { class: 'line' },
-      el('button', { type: 'button', id: 'copy-parts', text: 'Kopiuj liste czesci', onclick: copyParts }),
+      el('button', { type: 'button', id: 'copy-parts', text: 'Kopiuj liste czesci', onclick: guarded(copyParts) }),
       ' ',
-      el('button', { type: 'button', id: 'download-csv', text: 'Pobierz CSV', onclick: downloadCsv })),
+      el('button', { type: 'button', id: 'download-csv', text: 'Pobierz CSV', onclick: guarded(downloadCsv) })),
     el('h3', { text: 'Netlista SPICE (analiza AC 10 Hz - 40 kHz)' }),
     el('p', { class: 'line' }, el('label', { for: 'netlist-of' }, 'Czego: ', ofSelect),
       el('label', { for: 'netlist-values' }, 'Wartosci: ', valuesSelect)),
     el('p', { class: 'line' },
       el('button', { type: 'button', id: 'download-netlist', text: 'Pobierz netliste (.cir)',
-        onclick: downloadNetlist })),
+        onclick: guarded(downloadNetlist) })),
     exportSaid);
 
   empty.remove();
@@ -582,6 +583,7 @@
       shunt.textContent = pad ? ohms(pad.shunt) : '-';
       watts.textContent = pad ? `${digits(pad.seriesWatts, 3)} W / ${digits(pad.shuntWatts, 3)} W` : '-';
     }
+    calcSaid.textContent = '';
     const d = latest();
     if (d === null) {
       return;
@@ -627,6 +629,20 @@
 
   function showExport() {
     partsText.value = partsListText();
+    if (exportSaid.textContent.startsWith(unanalysable)) {
+      exportSaid.textContent = '';
+    }
+  }
+
+  // An export's action, its failure said under it.
+  function guarded(action) {
+    return () => {
+      try {
+        action();
+      } catch (e) {
+        exportSaid.textContent = `${unanalysable} (${e.message}).`;
+      }
+    };
   }
 
   function refresh() {
@@ -634,14 +650,18 @@
       return;
     }
     const started = performance.now();
-    if (shownTab === 'design') {
-      showDesign();
-    } else if (shownTab === 'system') {
-      showSystem();
-    } else if (shownTab === 'calc') {
-      showCalculators();
-    } else {
-      showExport();
+    try {
+      if (shownTab === 'design') {
+        showDesign();
+      } else if (shownTab === 'system') {
+        showSystem();
+      } else if (shownTab === 'calc') {
+        showCalculators();
+      } else {
+        showExport();
+      }
+    } catch (e) {
+      cannot(e);
     }
     // uPlot draws in a microtask after setData: the update ends after it.
     queueMicrotask(() => {
@@ -651,6 +671,37 @@
   }
   let lastUpdate = null;
   let updates = 0;
+
+  // A design whose values the analysis does not take (the program prints
+  // values down to the smallest double and up to the largest): its figures
+  // are left blank and the last line of the tab says why.
+  const unanalysable = 'Tego nie da sie przeanalizowac: wartosci sa poza zakresem analizy';
+  function cannot(e) {
+    const why = `${unanalysable} (${e && e.message ? e.message : String(e)}).`;
+    if (shownTab === 'design') {
+      partRows.forEach((r) => { r.row.style.visibility = 'hidden'; });
+      clearPlots(plots.response, plots.load);
+      loadFacts.textContent = '';
+      cutoffFacts.textContent = why;
+    } else if (shownTab === 'system') {
+      clearPlots(plots.sum, plots.systemLoad);
+      systemFacts.textContent = why;
+    } else if (shownTab === 'calc') {
+      ratingRows.forEach((r) => { r.style.visibility = 'hidden'; });
+      calcSaid.textContent = why;
+    } else {
+      partsText.value = '';
+      exportSaid.textContent = why;
+    }
+  }
+
+  function clearPlots(...list) {
+    for (const p of list) {
+      if (p) {
+        p.setData([frequencies, ...p.series.slice(1).map(() => [])]);
+      }
+    }
+  }
 
   function dirty() {
     for (const d of state.designs) {

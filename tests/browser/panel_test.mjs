@@ -152,9 +152,10 @@ async function design(page, key, entries) {
 function shownDesign(page) {
   return page.evaluate(() => {
     const text = (id) => document.getElementById(id).textContent;
+    // (the rows in view: a section of three elements leaves three hidden)
     const rows = Array.from(document.querySelectorAll('#parts tbody tr'))
-      .map((r) => Array.from(r.cells, (c) => c.textContent.trim() || (c.querySelector('input') ? 'input' : '')))
-      .filter((r) => r[0] !== '');
+      .filter((r) => getComputedStyle(r).visibility !== 'hidden')
+      .map((r) => Array.from(r.cells, (c) => c.textContent.trim() || (c.querySelector('input') ? 'input' : '')));
     return { title: text('design-title'), rows, facts: text('design-facts'), load: text('design-load-facts') };
   });
 }
@@ -225,6 +226,19 @@ async function examplesCheck(page) {
   const facts = designFacts(g.facts);
   same('3000 Hz high-pass with E12 parts: about 2770 Hz, and 1.25 dB above near 2460 Hz',
     [near(facts[0], 2770, 0.01), facts[4].toFixed(1), near(facts[5], 2460, 0.02)], [true, '1.3', true]);
+}
+
+// A design the program prints but whose parts the analysis cannot choose
+// (a low-pass at 1e300 Hz: no standard part is that small): the panel says
+// so, shows no stale figures, and the next design is shown again.
+async function unanalysableCheck(page) {
+  await design(page, 'd', ['1e300', '8']);
+  const shown = await shownDesign(page);
+  same('a low-pass at 1e300 Hz: no parts shown, and why', [shown.rows.length,
+    /poza zakresem analizy/.test(shown.facts), shown.load], [0, true, '']);
+  await design(page, 'g', ['3000', '8']);
+  same('and the next design shown again', (await shownDesign(page)).rows.map((r) => r[2]),
+    ['4.7 uF', '0.33 mH', '12 uF']);
 }
 
 // The parts and the series: E24, capacitor pairs, a coil's resistance and
@@ -471,6 +485,7 @@ async function desktopChecks(browser, url, work) {
   same('1280 x 800: no panel button', await box(page, '#panel-open'), null);
 
   await examplesCheck(page);
+  await unanalysableCheck(page);
   await choicesCheck(page);
   await axeCheck(page, 'the design tab');
   if (args.screenshot) {
