@@ -19,8 +19,8 @@
 # Each artifact is checked for the
 # project's licence and for the notice of every part that the program's link
 # map (zwrotnica.map) shows linked in; the page for the notices of the
-# terminal (xterm.js) and of the Emscripten runtime. The version comes from
-# project(VERSION) in CMakeLists.txt.
+# terminal (xterm.js), of the plots (uPlot) and of the Emscripten runtime. The
+# version comes from project(VERSION) in CMakeLists.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,6 +84,7 @@ notice_words() {
     winpthreads) printf '%s\n' 'winpthreads' 'Lockless Inc.' ;;
     xterm.js) printf '%s\n' 'xterm.js' ;;
     Emscripten) printf '%s\n' 'Emscripten' ;;
+    uPlot) printf '%s\n' 'uPlot' 'Leon Sorokin' ;;
     *) echo "release: no notice known for $1" >&2; return 1 ;;
   esac
 }
@@ -160,13 +161,13 @@ check_licences() {
         [ -f "$folder/THIRD-PARTY-NOTICES.txt" ] ||
           { echo "release: $name (${folder#"$dir"/}): no THIRD-PARTY-NOTICES.txt" >&2; return 1; }
         check_parts "$name (${folder#"$dir"/})" "$folder/THIRD-PARTY-NOTICES.txt" \
-          xterm.js Emscripten || return 1
+          xterm.js Emscripten uPlot || return 1
       done
       # Its README: how to serve it, and that offline use needs HTTPS.
       grep -q 'python3 serve.py' "$folder/README.txt" 2>/dev/null &&
         grep -q 'need HTTPS' "$folder/README.txt" ||
         { echo "release: $name: no README.txt saying how to serve the page" >&2; return 1; }
-      parts=(xterm.js Emscripten)
+      parts=(xterm.js Emscripten uPlot)
       ;;
   esac
   rm -rf "$dir"

@@ -1,6 +1,7 @@
 #include "ui/dialogs.hpp"
 
 #include "calc/elements.hpp"
+#include "calc/ladder.hpp"
 #include "console/terminal.hpp"
 #include "num/scaled.hpp"
 
@@ -74,7 +75,8 @@ struct Element {
 // Everything the program knows of one section: how the menu offers it, what
 // its dialog asks, the element function it calls and what it shows.
 struct Dialog {
-    char key;
+    const Section& section; // its key, entries and elements
+
     std::string_view menu_line;
     std::span<const Entry> entries;
     bool blank_line_after_entries;
@@ -127,7 +129,7 @@ void run(const Dialog& dialog)
             write_number(shown);
             write_lines(unit_ends[i]);
         }
-        report_design(dialog.key, std::span<const double>(in).first(dialog.entries.size()),
+        report_design(dialog.section.key, std::span<const double>(in).first(dialog.entries.size()),
                       std::span<const double>(out).first(dialog.elements.size()));
         write_lines(next_cycle);
     }
@@ -138,7 +140,8 @@ constexpr Entry fd{"fd[Hz] = ", "Musi byc: fd>0"};
 constexpr Entry robc{"Robc[ohm] = ", "Musi byc: Robc>0"};
 
 // The sections, each described once. A new one is a block like these and its
-// place in the menu below; its element function goes into calc/elements.hpp.
+// place in the menu below; its element function goes into calc/elements.hpp,
+// its ladder into calc/ladder.hpp.
 
 // Low-pass: series L1, shunt C, series L2.
 constexpr Drawing lowpass_drawing = {
@@ -153,7 +156,7 @@ constexpr std::array lowpass_elements{Element{"          L1 = ", millihenry},
                                       Element{"          L2 = ", millihenry}};
 // filtr_dp, the low-pass dialog: fg and Robc into fdp.
 constexpr Dialog filtr_dp{
-    'd',
+    *section_of_key('d'),
     "d - dolnoprzepustowego",
     lowpass_entries,
     true,
@@ -174,7 +177,7 @@ constexpr std::array highpass_elements{Element{"          C1 = ", microfarad},
                                        Element{"          C2 = ", microfarad}};
 // filtr_gp, the high-pass dialog: fd and Robc into fgp.
 constexpr Dialog filtr_gp{
-    'g',
+    *section_of_key('g'),
     "g - gornoprzepustowego",
     highpass_entries,
     true,
@@ -197,7 +200,7 @@ constexpr std::array bandpass_elements{
     Element{"          L2 = ", millihenry}, Element{"          C2 = ", microfarad},
     Element{"          L3 = ", millihenry}, Element{"          C3 = ", microfarad}};
 // filtr_sp, the band-pass dialog: fd, fg above fd, and Robc into fsp.
-constexpr Dialog filtr_sp{'s',
+constexpr Dialog filtr_sp{*section_of_key('s'),
                           "s - srodkowoprzepustowego",
                           bandpass_entries,
                           false,
@@ -209,19 +212,22 @@ constexpr Dialog filtr_sp{'s',
                           bandpass_elements};
 
 // How the menu offers a dialog: its key and line, and a call of run on it.
-template <const Dialog& dialog> constexpr Section offer()
+template <const Dialog& dialog> constexpr MenuEntry offer()
 {
     static_assert(dialog.entries.size() <= Values{}.size() &&
                       dialog.elements.size() <= Values{}.size(),
                   "Values holds every entry and every element value of a dialog");
-    return {dialog.key, dialog.menu_line, [] { run(dialog); }};
+    static_assert(dialog.entries.size() == dialog.section.entries &&
+                      dialog.elements.size() == dialog.section.elements,
+                  "the dialog asks and shows what its section's ladder holds");
+    return {dialog.section.key, dialog.menu_line, [] { run(dialog); }};
 }
 
 constexpr std::array menu{offer<filtr_dp>(), offer<filtr_gp>(), offer<filtr_sp>()};
 
 } // namespace
 
-std::span<const Section> sections()
+std::span<const MenuEntry> sections()
 {
     return menu;
 }

@@ -5,12 +5,13 @@
 #include <span>
 #include <string_view>
 
-// A section as the menu offers it; dialogs.cpp describes each one once.
-struct Section {
+// A section as the menu offers it; dialogs.cpp describes each one once (its
+// key and ladder are calc/ladder.hpp's Section).
+struct MenuEntry {
     char key;                   // the lower-case letter that opens its dialog
     std::string_view menu_line; // its line in the menu
     void (*dialog)();           // runs its dialog until the user leaves it
 };
 
 // The sections in the order of the menu.
-std::span<const Section> sections();
+std::span<const MenuEntry> sections();

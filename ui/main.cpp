@@ -64,7 +64,7 @@ int main()
         for (const std::string_view line : menu_head) {
             write_line(line);
         }
-        for (const Section& section : sections()) {
+        for (const MenuEntry& section : sections()) {
             write_line(section.menu_line);
         }
         write_line("k - koniec programu");
@@ -74,7 +74,7 @@ int main()
         if (i == 'k' || i == key_end) {
             return 0;
         }
-        for (const Section& section : sections()) {
+        for (const MenuEntry& section : sections()) {
             if (i == section.key) {
                 section.dialog();
                 break;

@@ -41,6 +41,26 @@
     : 'Adres bez HTTPS: strona nie zadziala bez sieci i nie da sie jej zainstalowac ' +
       '(potrzebny adres https:// albo localhost).';
 
+  // The panel beside the terminal (panel.js) is told of each design. Its
+  // files load once the menu is shown (below), so that they do not slow the
+  // first visit down; what comes before it is kept for it.
+  const panelCalls = [];
+  function toPanel(call, arg) {
+    if (window.zwrotnicaPanel) {
+      window.zwrotnicaPanel[call](arg);
+    } else {
+      panelCalls.push([call, arg]);
+    }
+  }
+  function loadPanel() {
+    for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis_api.js', 'panel.js']) {
+      const script = document.createElement('script');
+      script.src = src;
+      script.async = false; // in this order
+      document.body.appendChild(script);
+    }
+  }
+
   const bridge = zwrotnicaBridge({
     starting(again) {
       if (again) {
@@ -64,6 +84,7 @@
     },
     design(d) {
       describeDrawing(d);
+      toPanel('design', d);
     },
   });
   const send = bridge.send;
@@ -111,8 +132,10 @@
   // only the visual viewport, which follow() takes care of.
   function fitFont() {
     const page = document.documentElement;
-    // (less the terminal's frame and a margin)
-    const width = page.clientWidth - 10;
+    // (less the terminal's frame and a margin, and the panel where it is
+    // beside the terminal: panel.css says how wide it is then)
+    const beside = parseFloat(getComputedStyle(page).getPropertyValue('--zw-panel-beside')) || 0;
+    const width = page.clientWidth - 10 - beside;
     const ctx = document.createElement('canvas').getContext('2d');
     ctx.font = '100px ' + fontFamily;
     const perPx = ctx.measureText('M').width / 100;
@@ -351,6 +374,8 @@
     get runs() { return bridge.runs; },
     // When the menu was first shown, from the page's start (ms), or null.
     get menuShownAt() { return bridge.firstWaitAt; },
+    // What the panel was told before it loaded, in order.
+    panelCalls,
   };
 
   term.focus();
@@ -358,5 +383,6 @@
     openedFromFolder();
   } else {
     bridge.start();
+    bridge.settled().then(loadPanel);
   }
 })();

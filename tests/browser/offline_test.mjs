@@ -41,7 +41,9 @@ const notices = existsSync(`${pageDir}/THIRD-PARTY-NOTICES.txt`)
   ? readFileSync(`${pageDir}/THIRD-PARTY-NOTICES.txt`, 'utf8') : '';
 const xtermLicence = readFileSync(`${source}/node_modules/@xterm/xterm/LICENSE`, 'utf8').trim();
 same("the notices hold xterm.js's package licence whole", notices.includes(xtermLicence), true);
-same('the notices name the parts of the program', ['xterm.js', 'Emscripten', 'musl', 'libc++',
+const uplotLicence = readFileSync(`${source}/node_modules/uplot/LICENSE`, 'utf8').trim();
+same("the notices hold uPlot's package licence whole", notices.includes(uplotLicence), true);
+same('the notices name the parts of the program', ['xterm.js', 'uPlot', 'Emscripten', 'musl', 'libc++',
   'libc++abi', 'compiler-rt', 'dlmalloc', 'Apache License', 'LLVM Exceptions']
   .filter((name) => !notices.includes(name)), []);
 

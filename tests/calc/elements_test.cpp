@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ using cplx = std::complex<ld>;
 // One design: a section of tests/support/sections.hpp, its cut-off f1 or its
 // cut-offs f1 and f2, and its load r.
 struct Design {
-    const Section& section;
+    const SectionCase& section;
     double f1;
     double f2;
     double r;
@@ -38,11 +39,11 @@ std::vector<double> elements(const Design& d)
 }
 
 // Which outputs are inductances; the others are capacitances.
-std::vector<bool> inductors(const Section& s)
+std::vector<bool> inductors(const SectionCase& s)
 {
     std::vector<bool> is_l;
-    for (const Element& e : s.parts()) {
-        is_l.push_back(e.part == Part::inductor);
+    for (std::size_t i = 0; i < s.section.elements; ++i) {
+        is_l.push_back(s.is_inductor(i));
     }
     return is_l;
 }
@@ -58,7 +59,7 @@ std::vector<Design> every_section(const std::vector<Case>& one_cutoff,
                                   const std::vector<Case>& two_cutoffs)
 {
     std::vector<Design> all;
-    for (const Section& s : sections) {
+    for (const SectionCase& s : sections) {
         for (const Case& c : s.cutoffs() == 1 ? one_cutoff : two_cutoffs) {
             all.push_back({s, c.f1, c.f2, c.r});
         }
@@ -181,23 +182,32 @@ ld gain_db(const Design& d, ld f)
     const ld w = 2 * std::numbers::pi_v<ld> * f;
     cplx voltage = 1;
     cplx current = 1 / ld{d.r};
-    std::size_t next = v.size();
-    for (auto branch = d.section.ladder.rbegin(); branch != d.section.ladder.rend(); ++branch) {
-        next -= branch->elements.size();
-        cplx sum = 0; // the series impedance, or the shunt admittance
-        for (std::size_t i = 0; i < branch->elements.size(); ++i) {
-            const ld x = v[next + i];
-            const bool is_l = branch->elements[i].part == Part::inductor;
-            if (branch->arm == Arm::series) {
-                sum += is_l ? cplx(0, w * x) : cplx(0, -1 / (w * x));
-            } else {
-                sum += is_l ? cplx(0, -1 / (w * x)) : cplx(0, w * x);
-            }
+    const std::span<const Branch> ladder = d.section.section.ladder;
+    for (auto branch = ladder.rbegin(); branch != ladder.rend(); ++branch) {
+        const auto value = [&](int i) { return ld{v[static_cast<std::size_t>(i)]}; };
+        const cplx zl = branch->inductor < 0 ? cplx(0) : cplx(0, w * value(branch->inductor));
+        const cplx zc =
+            branch->capacitor < 0 ? cplx(0) : cplx(0, -1 / (w * value(branch->capacitor)));
+        // A series branch adds its impedance to the voltage; a shunt branch its
+        // admittance to the current (an L and C in parallel are the sum of
+        // their admittances, finite at their resonance).
+        cplx z = 0;
+        cplx y = 0;
+        switch (branch->holds) {
+        case Holds::inductor: z = zl; break;
+        case Holds::capacitor: z = zc; break;
+        case Holds::lc_series: z = zl + zc; break;
+        case Holds::lc_parallel: y = ld{1} / zl + ld{1} / zc; break;
+        }
+        if (branch->holds != Holds::lc_parallel) {
+            y = ld{1} / z;
+        } else {
+            z = ld{1} / y;
         }
         if (branch->arm == Arm::series) {
-            voltage += current * sum;
+            voltage += current * z;
         } else {
-            current += voltage * sum;
+            current += voltage * y;
         }
     }
     return -20 * std::log10(std::abs(voltage));

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (codes.codes[1] == 'k') {
         std::abort();
     }
-    for (const Section& s : sections) {
-        if (codes.codes[1] == s.key) {
+    for (const SectionCase& s : sections) {
+        if (codes.codes[1] == s.key()) {
             std::abort();
         }
     }

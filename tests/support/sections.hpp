@@ -1,110 +1,71 @@
-// The program's sections as the tests know them, written down apart from the
-// program's own table: the menu key and line, the element function with the
-// name the reference cases give it, the response the section must have, and
-// its ladder from the source to the load. A new section is one more row.
+// The program's sections as the tests know them: the program's own Section
+// (calc/ladder.hpp: the menu key and the ladder), and beside it what the tests
+// expect of it, written down apart from the program's table: the menu line, the
+// element function with the name the reference cases give it, the response the
+// section must have, and the labels of its result lines. A new section is one
+// more row.
 //
 // Header-only: the tests built for Windows, which have no tests/support
 // library, use it too. Whoever includes it links zw_calc.
 #pragma once
 
 #include "calc/elements.hpp"
+#include "calc/ladder.hpp"
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 enum class Response { low_pass, high_pass, band_pass };
-enum class Part { inductor, capacitor };
-enum class Arm { series, shunt };
 
-// One element value, named as its result line names it.
-struct Element {
-    std::string label;
-    Part part;
-};
-
-// One branch of a ladder: in series with the line, its elements in series
-// with each other, or across the line (shunt), its elements in parallel.
-struct Branch {
-    Arm arm;
-    std::vector<Element> elements;
-};
-
-template <typename... E> Branch series(E... elements)
-{
-    return {Arm::series, {elements...}};
-}
-template <typename... E> Branch shunt(E... elements)
-{
-    return {Arm::shunt, {elements...}};
-}
-inline Element inductor(std::string label)
-{
-    return {std::move(label), Part::inductor};
-}
-inline Element capacitor(std::string label)
-{
-    return {std::move(label), Part::capacitor};
-}
-
-struct Section {
-    char key;              // the menu key
-    std::string menu_line; // the menu's line for it
-    std::string function;  // the element function, as tests/calc/reference_cases.inc names it
+struct SectionCase {
+    const Section& section; // the program's: its key, entries and ladder
+    std::string menu_line;  // the menu's line for it
+    std::string function;   // the element function, as tests/calc/reference_cases.inc names it
     Response response;
     int order; // of the Butterworth response: 3 is 18 dB/octave
-    // From the source to the load, the elements in the order of the results.
-    std::vector<Branch> ladder;
+    // The labels of the result lines, in order.
+    std::vector<std::string> labels;
     // The element function's values in the order it writes them, from the
     // cut-off f1, or the lower cut-off f1 and the upper f2, and the load r.
     std::vector<double> (*elements)(double f1, double f2, double r);
 
-    std::size_t cutoffs() const { return response == Response::band_pass ? 2 : 1; }
-
-    // The elements in the order of the results.
-    std::vector<Element> parts() const
-    {
-        std::vector<Element> all;
-        for (const Branch& branch : ladder) {
-            all.insert(all.end(), branch.elements.begin(), branch.elements.end());
-        }
-        return all;
-    }
+    char key() const { return section.key; }
+    std::size_t cutoffs() const { return section.cutoffs(); }
+    bool is_inductor(std::size_t i) const { return section.is_inductor(i); }
 };
 
-inline const std::vector<Section> sections = {
-    {'d',
+inline const std::vector<SectionCase> sections = {
+    {*section_of_key('d'),
      "d - dolnoprzepustowego",
      "fdp",
      Response::low_pass,
      3,
-     {series(inductor("L1")), shunt(capacitor("C")), series(inductor("L2"))},
+     {"L1", "C", "L2"},
      [](double f, double, double r) {
          std::vector<double> v(3);
          fdp(f, r, v[0], v[1], v[2]);
          return v;
      }},
-    {'g',
+    {*section_of_key('g'),
      "g - gornoprzepustowego",
      "fgp",
      Response::high_pass,
      3,
-     {series(capacitor("C1")), shunt(inductor("L")), series(capacitor("C2"))},
+     {"C1", "L", "C2"},
      [](double f, double, double r) {
          std::vector<double> v(3);
          fgp(f, r, v[0], v[1], v[2]);
          return v;
      }},
-    {'s',
+    {*section_of_key('s'),
      "s - srodkowoprzepustowego",
      "fsp",
      Response::band_pass,
      3,
-     {series(inductor("L1"), capacitor("C1")), shunt(inductor("L2"), capacitor("C2")),
-      series(inductor("L3"), capacitor("C3"))},
+     {"L1", "C1", "L2", "C2", "L3", "C3"},
      [](double f1, double f2, double r) {
          std::vector<double> v(6);
          fsp(f1, f2, r, v[0], v[1], v[2], v[3], v[4], v[5]);
@@ -113,9 +74,9 @@ inline const std::vector<Section> sections = {
 };
 
 // The section whose element function is named `function`.
-inline const Section& section_of(std::string_view function)
+inline const SectionCase& section_of(std::string_view function)
 {
-    for (const Section& s : sections) {
+    for (const SectionCase& s : sections) {
         if (s.function == function) {
             return s;
         }

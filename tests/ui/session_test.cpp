@@ -36,7 +36,7 @@ std::string menu_of_sections()
         "\n"
         "Obliczenia dla filtru:\n"
         "\n";
-    for (const Section& s : sections) {
+    for (const SectionCase& s : sections) {
         menu += s.menu_line + "\n";
     }
     return menu + "k - koniec programu\n";
@@ -103,8 +103,8 @@ void check(const Case& c, int status = 0, const std::string& err = "")
 TEST(Session, MenuKeys)
 {
     std::string upper_case_keys;
-    for (const Section& s : sections) {
-        upper_case_keys += static_cast<char>(std::toupper(static_cast<unsigned char>(s.key)));
+    for (const SectionCase& s : sections) {
+        upper_case_keys += static_cast<char>(std::toupper(static_cast<unsigned char>(s.key())));
     }
     const Case cases[] = {
         {"k ends at once", "k", menu},

@@ -26,8 +26,8 @@ class Streams {
   public:
     explicit Streams(unsigned seed) : rng_(seed)
     {
-        for (const Section& s : sections) {
-            section_keys_.emplace_back(1, s.key);
+        for (const SectionCase& s : sections) {
+            section_keys_.emplace_back(1, s.key());
         }
     }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int skipped = 77;
 
 struct Design {
-    const Section& section;
+    const SectionCase& section;
     double f1; // the cut-off, or the lower cut-off of a section with two
     double f2; // the upper cut-off of a section with two
     double r;  // the load
@@ -53,12 +53,12 @@ std::string format(double v)
 }
 
 // The values of one report in the order printed, in henries and farads.
-bool printed_values(const std::string& out, const std::vector<Element>& elements,
+bool printed_values(const std::string& out, const std::vector<std::string>& labels,
                     std::vector<double>& values)
 {
     std::size_t at = out.find("Wynik:\n");
-    for (const Element& element : elements) {
-        const std::string tag = " " + element.label + " = ";
+    for (const std::string& label : labels) {
+        const std::string tag = " " + label + " = ";
         at = out.find(tag, at);
         if (at == std::string::npos) {
             return false;
@@ -89,38 +89,53 @@ std::string write_ladder(std::ostream& net, const Section& section,
 {
     std::string node = "in";
     int nodes = 0;
-    int inductors = 0;
-    int capacitors = 0;
-    std::size_t next = 0;
+    const auto element = [&](int i, const std::string& from, const std::string& to) {
+        const auto at = static_cast<std::size_t>(i);
+        net << (section.is_inductor(at) ? 'L' : 'C') << i + 1 << ' ' << from << ' ' << to << ' '
+            << format(values[at]) << '\n';
+    };
     for (const Branch& branch : section.ladder) {
-        for (const Element& element : branch.elements) {
-            if (element.part == Part::inductor) {
-                net << 'L' << ++inductors;
+        const int first = branch.inductor >= 0 ? branch.inductor : branch.capacitor;
+        const bool both = branch.inductor >= 0 && branch.capacitor >= 0;
+        if (branch.arm == Arm::shunt) {
+            if (both && branch.holds == Holds::lc_series) {
+                const std::string middle = "n" + std::to_string(++nodes);
+                element(branch.inductor, node, middle);
+                element(branch.capacitor, middle, "0");
             } else {
-                net << 'C' << ++capacitors;
+                element(first, node, "0");
+                if (both) {
+                    element(branch.capacitor, node, "0");
+                }
             }
-            if (branch.arm == Arm::series) {
-                const std::string to = "n" + std::to_string(++nodes);
-                net << ' ' << node << ' ' << to;
-                node = to;
-            } else {
-                net << ' ' << node << " 0";
-            }
-            net << ' ' << format(values[next++]) << '\n';
+            continue;
         }
+        std::string to = "n" + std::to_string(++nodes);
+        if (both && branch.holds == Holds::lc_series) {
+            element(branch.inductor, node, to);
+            const std::string next = "n" + std::to_string(++nodes);
+            element(branch.capacitor, to, next);
+            to = next;
+        } else {
+            element(first, node, to);
+            if (both) {
+                element(branch.capacitor, node, to);
+            }
+        }
+        node = to;
     }
     return node;
 }
 
 bool verify(const Design& d, const std::string& dir)
 {
-    const Section& s = d.section;
+    const SectionCase& s = d.section;
     std::string entries = format(d.f1);
     if (s.cutoffs() == 2) {
         entries += " " + format(d.f2);
     }
     const Outcome run =
-        run_program(std::string(1, s.key) + " " + entries + " " + format(d.r) + " 0\n");
+        run_program(std::string(1, s.key()) + " " + entries + " " + format(d.r) + " 0\n");
     // -3.0103 dB at every cut-off; the band-pass centre at 0 dB; one octave
     // into the stop band 1 / (1 + 2^2n), 18.129 dB down for the third order.
     const double half_power = -10 * std::log10(2.0);
@@ -133,8 +148,8 @@ bool verify(const Design& d, const std::string& dir)
         checks.push_back({octave, -10 * std::log10(1 + std::pow(4.0, s.order)), 0.005});
     }
     std::vector<double> values;
-    const std::string what = std::string(1, s.key) + " " + entries + " Hz, " + format(d.r) + " ohm";
-    if (run.status != 0 || !printed_values(run.out, s.parts(), values)) {
+    const std::string what = std::string(1, s.key()) + " " + entries + " Hz, " + format(d.r) + " ohm";
+    if (run.status != 0 || !printed_values(run.out, s.labels, values)) {
         std::printf("FAIL %s: no report\n", what.c_str());
         return false;
     }
@@ -142,7 +157,7 @@ bool verify(const Design& d, const std::string& dir)
     {
         std::ofstream net(netlist_path);
         net << "* " << what << "\nV1 in 0 DC 0 AC 1\n";
-        const std::string out = write_ladder(net, s, values);
+        const std::string out = write_ladder(net, s.section, values);
         net << "R1 " << out << " 0 " << format(d.r) << "\n.control\nset numdgt=9\n";
         for (const Check& c : checks) {
             net << "ac lin 1 " << format(c.f) << " " << format(c.f) << "\nprint vdb(" << out
@@ -204,7 +219,7 @@ int main()
       two_cutoffs[] = {{100, 120, 8}, {2000, 2400, 4}, {15000, 18000, 16}, {500, 600, 2},
                        {20, 2000, 8}, {200, 20000, 2}, {50, 5000, 16},     {500, 4000, 8}};
     std::vector<Design> designs;
-    for (const Section& s : sections) {
+    for (const SectionCase& s : sections) {
         if (s.cutoffs() == 1) {
             for (const auto& c : one_cutoff) {
                 designs.push_back({s, c.f1, c.f2, c.r});
