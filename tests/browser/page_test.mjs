@@ -828,6 +828,18 @@ async function readerAndWidths(browser, url) {
     await page.keyboard.press('Enter');
     await settled(page);
     await enter(page, ['0']);
+    // The builder's panel, where the page has one: beside the terminal it is
+    // in every check above; on a phone it opens over the page.
+    const opener = page.locator('#panel-open');
+    if (await opener.count() > 0 && await opener.isVisible()) {
+      await opener.tap();
+      await page.waitForTimeout(300);
+      await widthOverTime('the panel open');
+      const closer = page.locator('#panel-close');
+      if (await closer.isVisible()) {
+        await closer.tap();
+      }
+    }
     same(`${size.name}: no script errors`, page.zwErrors, []);
     await context.close();
   }
