@@ -132,7 +132,7 @@
 
   const empty = document.getElementById('panel-empty');
   const hint = el('p', { class: 'line', id: 'panel-keys',
-    text: 'F6: miedzy terminalem a panelem; strzalki: zakladki.' });
+    text: 'F6: terminal lub panel; strzalki: zakladki' });
   const closer = el('button', { id: 'panel-close', type: 'button', text: 'Wroc do terminala',
     onclick: () => openPanel(false) });
   const tablist = el('div', { role: 'tablist', 'aria-label': 'Czesci panelu' });
@@ -295,7 +295,8 @@
     exportSaid);
 
   empty.remove();
-  box.append(closer, hint, tablist, ...tabs.map((t) => tabPanels[t.id]));
+  document.getElementById('panel-title').after(hint);
+  box.append(closer, tablist, ...tabs.map((t) => tabPanels[t.id]));
 
   // ---- plots
 
@@ -328,7 +329,7 @@
         : uPlot.rangeLog(min, max, 10, true)) };
     return new uPlot({
       width: plotWidth(),
-      height: target.classList.contains('small') ? 120 : 150,
+      height: target.classList.contains('small') ? 100 : 140,
       scales: { x: { distr: 3, log: 10, auto: false, range: [10, 40000] }, y },
       axes: [Object.assign(axis(), { size: 30, values: logLabels }),
         Object.assign(axis(unit), unit === 'dB' ? {} : { values: logLabels })],

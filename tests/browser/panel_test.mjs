@@ -489,8 +489,18 @@ async function desktopChecks(browser, url, work) {
   await choicesCheck(page);
   await axeCheck(page, 'the design tab');
   if (args.screenshot) {
-    await design(page, 's', ['500', '4000', '8']);
+    // The README's picture: the band-pass example on the terminal and in
+    // the panel.
+    const before = await page.evaluate(() => {
+      window.zwrotnicaPage.terminal.focus();
+      return window.zwrotnicaPanel.updates;
+    });
+    await page.keyboard.type('s500\n4000\n8\n');
+    await settled(page);
+    await page.waitForFunction((n) => window.zwrotnicaPanel.updates > n, before);
     await page.screenshot({ path: args.screenshot });
+    await page.keyboard.type('0\n');
+    await settled(page);
   }
   await systemCheck(page);
   await axeCheck(page, 'the system tab');
