@@ -30,7 +30,7 @@ const slowLoads = Number(args['slow-loads'] || 5);
 const own = ['zwrotnica.wasm', 'zwrotnica.js', 'bridge.js', 'page.js', 'index.html', 'page.css',
   'offline.js', 'sw.js', 'manifest.webmanifest', 'icon.svg'];
 const terminal = ['xterm.js', 'xterm.css'];
-const panelFiles = ['panel.js', 'panel.css', 'uPlot.iife.min.js', 'uPlot.min.css', 'analysis.js',
+const panelFiles = ['panel.js', 'panel_worker.js', 'panel.css', 'uPlot.iife.min.js', 'uPlot.min.css', 'analysis.js',
   'analysis_api.js', 'analysis.wasm'];
 const kb = (n) => (n / 1024).toFixed(1).padStart(7);
 function sizes(files) {
@@ -102,6 +102,7 @@ async function panelUpdates(count) {
   const costBrowser = await launch(playwright, chromium);
   const terminalMs = [];
   const panelMs = [];
+  const workerMs = [];
   try {
     const context = await costBrowser.newContext({ viewport: { width: 1280, height: 800 } });
     const page = await openPage(context, server.url);
@@ -130,6 +131,7 @@ async function panelUpdates(count) {
         await page.evaluate(() => window.zwrotnicaPanel.refresh());
         await drawn();
       }));
+      workerMs.push(await page.evaluate(() => window.zwrotnicaPanel.workerMs));
       await page.evaluate(() => { window.zwrotnicaPanel.hold = false; });
       await page.keyboard.type('0');
       await page.keyboard.press('Enter');
@@ -140,13 +142,14 @@ async function panelUpdates(count) {
     await costBrowser.close();
     await server.stop();
   }
-  return { terminal: median(terminalMs), panel: median(panelMs) };
+  return { terminal: median(terminalMs), panel: median(panelMs), worker: median(workerMs) };
 }
 const updates = await panelUpdates(Number(args['panel-designs'] || 30));
 const updateRatio = updates.panel / updates.terminal;
-console.log(`The panel's update after a design, busy time of the main thread (median): ` +
+console.log(`The panel's update after a design, busy time of the page's thread (median): ` +
   `${updates.panel.toFixed(1)} ms, against ${updates.terminal.toFixed(1)} ms for the last Enter ` +
-  `of the design until the terminal has drawn it: ${updateRatio.toFixed(2)} x`);
+  `of the design until the terminal has drawn it: ${updateRatio.toFixed(2)} x; besides, ` +
+  `the searches in the panel's worker ${updates.worker.toFixed(1)} ms (median)`);
 
 // ---- over a slow mobile network
 

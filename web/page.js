@@ -53,12 +53,19 @@
     }
   }
   function loadPanel() {
-    for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis_api.js', 'panel.js']) {
-      const script = document.createElement('script');
-      script.src = src;
-      script.async = false; // in this order
-      document.body.appendChild(script);
-    }
+    // (the plots' style sheet first: the plots are made with it)
+    const style = document.createElement('link');
+    style.rel = 'stylesheet';
+    style.href = 'uPlot.min.css';
+    style.onload = style.onerror = () => {
+      for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis_api.js', 'panel.js']) {
+        const script = document.createElement('script');
+        script.src = src;
+        script.async = false; // in this order
+        document.body.appendChild(script);
+      }
+    };
+    document.head.appendChild(style);
   }
 
   const bridge = zwrotnicaBridge({

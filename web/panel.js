@@ -132,7 +132,7 @@
 
   const empty = document.getElementById('panel-empty');
   const hint = el('p', { class: 'line', id: 'panel-keys',
-    text: 'F6: miedzy terminalem a panelem; strzalki: zakladki.' });
+    text: 'F6: terminal lub panel; strzalki: zakladki' });
   const closer = el('button', { id: 'panel-close', type: 'button', text: 'Wroc do terminala',
     onclick: () => openPanel(false) });
   const tablist = el('div', { role: 'tablist', 'aria-label': 'Czesci panelu' });
@@ -295,7 +295,8 @@
     exportSaid);
 
   empty.remove();
-  box.append(closer, hint, tablist, ...tabs.map((t) => tabPanels[t.id]));
+  document.getElementById('panel-title').after(hint);
+  box.append(closer, tablist, ...tabs.map((t) => tabPanels[t.id]));
 
   // ---- plots
 
@@ -328,7 +329,7 @@
         : uPlot.rangeLog(min, max, 10, true)) };
     return new uPlot({
       width: plotWidth(),
-      height: target.classList.contains('small') ? 120 : 150,
+      height: target.classList.contains('small') ? 100 : 140,
       scales: { x: { distr: 3, log: 10, auto: false, range: [10, 40000] }, y },
       axes: [Object.assign(axis(), { size: 30, values: logLabels }),
         Object.assign(axis(unit), unit === 'dB' ? {} : { values: logLabels })],
@@ -409,6 +410,7 @@
 
   // The analysis of design d with the parts chosen: kept until a choice
   // changes.
+  // (here: choosing the parts is quick)
   function analyse(d) {
     if (d.analysis) {
       return d.analysis;
@@ -416,15 +418,44 @@
     const exact = api.network(d);
     const withCoils = api.network(d, d.coils);
     const parts = api.parts(withCoils, { series: state.series, pairs: state.pairs });
-    const chosen = api.chosen(withCoils, parts);
-    d.analysis = {
-      exact, chosen, parts,
-      cutoffs: api.cutoffs(chosen),
-      spread: api.spread(chosen, state.tolerance / 100),
-      deviation: api.deviation(exact, chosen),
-      load: api.extremes([{ net: chosen }]),
-    };
+    d.analysis = { exact, chosen: api.chosen(withCoils, parts), parts };
     return d.analysis;
+  }
+
+  // The searches and the curves, in the worker (panel_worker.js): a promise
+  // of its result. Only the latest request of a kind is shown.
+  const worker = new Worker('panel_worker.js');
+  const waiting = new Map();
+  let requests = 0;
+  let workerMs = null;
+  worker.onmessage = (e) => {
+    const { id, result, error, ms } = e.data;
+    const w = waiting.get(id);
+    waiting.delete(id);
+    workerMs = ms;
+    if (error !== undefined) {
+      w.reject(new Error(error));
+    } else {
+      w.resolve(result);
+    }
+  };
+  function compute(kind, request) {
+    const id = ++requests;
+    return new Promise((resolve, reject) => {
+      waiting.set(id, { resolve, reject });
+      worker.postMessage(Object.assign({ id, kind, frequencies }, request));
+    });
+  }
+
+  // The figures of design d with the parts chosen, kept until a choice
+  // changes.
+  function figuresOf(d) {
+    if (!d.figures) {
+      const p = analyse(d);
+      d.figures = compute('design', { exact: p.exact, chosen: p.chosen, tolerance: state.tolerance / 100 });
+      d.figures.catch(() => { d.figures = null; });
+    }
+    return d.figures;
   }
 
   // The part as bought: one value, or a capacitor's pair.
@@ -438,7 +469,7 @@
       .map((n, i) => `${n} = ${digits(d.entries[i])}${n === 'Robc' ? ' ohm' : ' Hz'}`).join(', ');
   }
 
-  function showDesign() {
+  async function showDesign(current) {
     const d = latest();
     if (d === null) {
       return;
@@ -469,23 +500,25 @@
         r.cells[4].textContent = '-';
       }
     });
-    const cut = p.cutoffs.map((f, i) => {
-      const s = p.spread[i];
-      return `${hz(f)} (zadano ${hz(d.entries[i])}; przy tolerancji ${state.tolerance} %: ` +
+    const f = await figuresOf(d);
+    if (!current()) {
+      return;
+    }
+    const cut = f.cutoffs.map((c, i) => {
+      const s = f.spread[i];
+      return `${hz(c)} (zadano ${hz(d.entries[i])}; przy tolerancji ${state.tolerance} %: ` +
         `${hz(s.low)} do ${hz(s.high)})`;
     });
     cutoffFacts.textContent = `Punkty -3 dB z czesci E${state.series}: ${cut.join('; ')}. ` +
-      `Najwieksza odchylka od projektu (20 Hz - 20 kHz): ${db(p.deviation.db)} przy ${hz(p.deviation.at)}.`;
+      `Najwieksza odchylka od projektu (20 Hz - 20 kHz): ${db(f.deviation.db)} przy ${hz(f.deviation.at)}.`;
 
     ensurePlots();
-    const exact = api.response(p.exact, frequencies);
-    const chosen = api.response(p.chosen, frequencies);
-    designMarks = { levels: [-3], frequencies: p.cutoffs };
+    designMarks = { levels: [-3], frequencies: f.cutoffs };
     if (plots.response) {
-      plots.response.setData([frequencies, exact.db, chosen.db]);
-      plots.load.setData([frequencies, exact.ohms, chosen.ohms]);
+      plots.response.setData([frequencies, f.exactCurve.db, f.chosenCurve.db]);
+      plots.load.setData([frequencies, f.exactCurve.ohms, f.chosenCurve.ohms]);
     }
-    const z = p.load;
+    const z = f.load;
     loadFacts.textContent = `Obciazenie z czesci (20 Hz - 20 kHz): od ${ohms(z.minOhms.value)} ` +
       `przy ${hz(z.minOhms.at)} do ${ohms(z.maxOhms.value)} przy ${hz(z.maxOhms.at)}.`;
   }
@@ -547,7 +580,7 @@
     }
   }
 
-  function showSystem() {
+  async function showSystem(current) {
     designRows();
     const ways = systemWays(state.systemValues);
     ensurePlots();
@@ -559,13 +592,15 @@
       }
       return;
     }
-    const s = api.system(ways, frequencies);
+    const { curve, extremes: x } = await compute('system', { ways });
+    if (!current()) {
+      return;
+    }
     systemMarks = { levels: [-3, 0] };
     if (plots.sum) {
-      plots.sum.setData([frequencies, s.db]);
-      plots.systemLoad.setData([frequencies, s.ohms]);
+      plots.sum.setData([frequencies, curve.db]);
+      plots.systemLoad.setData([frequencies, curve.ohms]);
     }
-    const x = api.extremes(ways);
     systemFacts.textContent = `Uklad z ${ways.length} projektow. Suma (20 Hz - 20 kHz): ` +
       `od ${db(x.minDb.value)} przy ${hz(x.minDb.at)} do ${db(x.maxDb.value)} przy ${hz(x.maxDb.at)}. ` +
       `Obciazenie wzmacniacza: od ${ohms(x.minOhms.value)} przy ${hz(x.minOhms.at)} ` +
@@ -647,28 +682,25 @@
 
   function refresh() {
     if (api === null || state.designs.length === 0) {
-      return;
+      return Promise.resolve();
     }
+    const mine = ++generation;
+    const current = () => mine === generation;
     const started = performance.now();
-    try {
-      if (shownTab === 'design') {
-        showDesign();
-      } else if (shownTab === 'system') {
-        showSystem();
-      } else if (shownTab === 'calc') {
-        showCalculators();
-      } else {
-        showExport();
+    const show = { design: showDesign, system: showSystem, calc: showCalculators, export: showExport }[shownTab];
+    // (uPlot draws in a microtask after setData: the update ends after it)
+    return new Promise((done) => done(show(current))).catch((e) => {
+      if (current()) {
+        cannot(e);
       }
-    } catch (e) {
-      cannot(e);
-    }
-    // uPlot draws in a microtask after setData: the update ends after it.
-    queueMicrotask(() => {
-      lastUpdate = performance.now() - started;
-      ++updates;
+    }).then(() => new Promise((done) => queueMicrotask(done))).then(() => {
+      if (current()) {
+        lastUpdate = performance.now() - started;
+        ++updates;
+      }
     });
   }
+  let generation = 0;
   let lastUpdate = null;
   let updates = 0;
 
@@ -706,6 +738,7 @@
   function dirty() {
     for (const d of state.designs) {
       d.analysis = null;
+      d.figures = null;
     }
     refresh();
   }
@@ -831,7 +864,7 @@
   function design(d) {
     state.designs.push({ section: d.section, entries: Array.from(d.entries),
       values: Array.from(d.values), coils: Array(d.values.length).fill(0),
-      inSystem: false, inverted: false, attenuation: 0, analysis: null });
+      inSystem: false, inverted: false, attenuation: 0, analysis: null, figures: null });
     state.latest = state.designs.length - 1;
     // The panel recomputes once the program waits for a key or an entry
     // again and the terminal has drawn what it wrote.
@@ -861,6 +894,8 @@
     // What the browser test and the page benchmark read.
     get designs() { return state.designs; },
     get lastUpdateMs() { return lastUpdate; },
+    // The worker's time for its latest answer.
+    get workerMs() { return workerMs; },
     get updates() { return updates; },
     showTab,
     // The page benchmark holds the updates back, to time the terminal alone.
@@ -874,7 +909,7 @@
         return { minDb: x.minDb.value, maxDb: x.maxDb.value };
       }
       const d = analyse(latest());
-      return { cutoffs: values === 'chosen' ? d.cutoffs : api.cutoffs(d.exact) };
+      return { cutoffs: api.cutoffs(values === 'chosen' ? d.chosen : d.exact) };
     },
     partsListText,
     refresh,

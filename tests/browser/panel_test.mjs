@@ -148,6 +148,29 @@ async function design(page, key, entries) {
   await settled(page);
 }
 
+// Does `action` on the panel and waits until it has shown what follows
+// (its searches run in a worker, so a change shows a moment later).
+async function afterUpdate(page, action) {
+  const before = await page.evaluate(() => window.zwrotnicaPanel.updates);
+  await action();
+  await page.waitForFunction((n) => window.zwrotnicaPanel.updates > n, before, { timeout: 5000 });
+}
+
+// A number typed into a field of the panel, taken as the field is left.
+async function enterValue(page, selector, value) {
+  await page.fill(selector, value);
+  await afterUpdate(page, () => page.$eval(selector, (e) => e.blur()));
+}
+
+const choose = (page, selector, value) => afterUpdate(page, () => page.selectOption(selector, value));
+
+// A check box ticked or not; nothing to wait for where it already is.
+async function tick(page, selector, on) {
+  if ((await page.isChecked(selector)) !== on) {
+    await afterUpdate(page, () => page.setChecked(selector, on));
+  }
+}
+
 // What the panel shows of the latest design.
 function shownDesign(page) {
   return page.evaluate(() => {
@@ -160,10 +183,7 @@ function shownDesign(page) {
   });
 }
 
-async function showTab(page, name) {
-  await page.click(`#tab-${name}`);
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0))));
-}
+const showTab = (page, name) => afterUpdate(page, () => page.click(`#tab-${name}`));
 
 // axe-core over the whole page, with the panel's tab shown.
 async function axeCheck(page, where) {
@@ -246,12 +266,10 @@ async function unanalysableCheck(page) {
 // does.
 async function choicesCheck(page) {
   await design(page, 'g', ['3000', '8']);
-  await page.selectOption('#series', '24');
-  await page.check('#pairs');
-  await page.fill('#parts tbody tr:nth-child(2) input', '0.5');
-  await page.dispatchEvent('#parts tbody tr:nth-child(2) input', 'change');
-  await page.fill('#tolerance', '10');
-  await page.dispatchEvent('#tolerance', 'change');
+  await choose(page, '#series', '24');
+  await tick(page, '#pairs', true);
+  await enterValue(page, '#parts tbody tr:nth-child(2) input', '0.5');
+  await enterValue(page, '#tolerance', '10');
   const shown = await shownDesign(page);
   const n = nativeAnalysis(['g 3000 8 coil 0 0.5 0'], ['--series=24', '--pairs', '--tolerance=0.1'])
     .ways[0];
@@ -263,12 +281,10 @@ async function choicesCheck(page) {
   // resistance, which the printer puts into both: not compared here)
   sameFigures('E24 pairs, a coil of 0.5 ohm, 10 %: the cut-off and its spread',
     designFacts(shown.facts).slice(0, 4), [n.cutoffs_chosen[0], 3000, n.spread[0].low, n.spread[0].high]);
-  await page.selectOption('#series', '12');
-  await page.uncheck('#pairs');
-  await page.fill('#parts tbody tr:nth-child(2) input', '0');
-  await page.dispatchEvent('#parts tbody tr:nth-child(2) input', 'change');
-  await page.fill('#tolerance', '5');
-  await page.dispatchEvent('#tolerance', 'change');
+  await choose(page, '#series', '12');
+  await tick(page, '#pairs', false);
+  await enterValue(page, '#parts tbody tr:nth-child(2) input', '0');
+  await enterValue(page, '#tolerance', '5');
 }
 
 // ---- the system
@@ -290,11 +306,11 @@ async function systemCheck(page) {
   const ways = ['d 500 8', 's 500 4000 8', 'g 4000 8'].map(pick);
   same('the three designs are listed', ways.every((i) => i >= 0), true);
   for (const i of ways) {
-    await page.check(`#designs tbody tr:nth-child(${i + 1}) td:nth-child(2) input`);
+    await tick(page, `#designs tbody tr:nth-child(${i + 1}) td:nth-child(2) input`, true);
   }
   for (const [inverted, what] of [[false, 'in phase'], [true, 'inverted']]) {
     const mid = `#designs tbody tr:nth-child(${ways[1] + 1}) td:nth-child(3) input`;
-    await (inverted ? page.check(mid) : page.uncheck(mid));
+    await tick(page, mid, inverted);
     const x = nativeAnalysis(['d 500 8', `s 500 4000 8${inverted ? ' inverted' : ''}`, 'g 4000 8'])
       .system.exact.extremes;
     sameFigures(`500 / 500-4000 / 4000, the mid ${what}: the sum and the load at their extremes`,
@@ -305,7 +321,7 @@ async function systemCheck(page) {
   const inverted = await systemFacts(page);
   same('the mid inverted: about -0.56 to +0.96 dB', [inverted[1], inverted[3]].map((v) => v.toFixed(1)),
     ['-0.6', '1.0']);
-  await page.uncheck(`#designs tbody tr:nth-child(${ways[1] + 1}) td:nth-child(3) input`);
+  await tick(page, `#designs tbody tr:nth-child(${ways[1] + 1}) td:nth-child(3) input`, false);
   const upright = await systemFacts(page);
   same('in phase: about -0.6 to +0.14 dB, 7.5 to 8.4 ohm',
     [upright[1], upright[3], upright[5], upright[7]].map((v) => v.toFixed(1)), ['-0.6', '0.1', '7.5', '8.4']);
@@ -313,8 +329,7 @@ async function systemCheck(page) {
   // An L-pad of 6 dB on the high-pass: its resistors, and its level in the sum.
   await showTab(page, 'calc');
   const pad = `#lpads tbody tr:nth-child(${ways[2] + 1}) input`;
-  await page.fill(pad, '6');
-  await page.dispatchEvent(pad, 'change');
+  await enterValue(page, pad, '6');
   const padRow = await page.textContent(`#lpads tbody tr:nth-child(${ways[2] + 1})`);
   const a = Math.pow(10, -6 / 20);
   sameFigures('an L-pad of 6 dB at 8 ohms: its resistors', numbers(padRow.split('dB')[1]).slice(0, 2),
@@ -324,22 +339,18 @@ async function systemCheck(page) {
   sameFigures('with the L-pad, the sum and the load at their extremes', (await systemFacts(page)).slice(1),
     extremesList(x), 4);
   await showTab(page, 'calc');
-  await page.fill(pad, '0');
-  await page.dispatchEvent(pad, 'change');
+  await enterValue(page, pad, '0');
 }
 
 // ---- the calculators
 
 async function calculatorsCheck(page) {
   await showTab(page, 'calc');
-  await page.fill('#comp-re', '6');
-  await page.dispatchEvent('#comp-re', 'change');
-  await page.fill('#comp-le', '0.9');
-  await page.dispatchEvent('#comp-le', 'change');
+  await enterValue(page, '#comp-re', '6');
+  await enterValue(page, '#comp-le', '0.9');
   sameFigures('compensation of Re 6 ohm, Le 0.9 mH: R = Re, C = Le / Re^2',
     numbers(await page.textContent('#compensation')), [6, 0.9e-3 / 36 * 1e6], 4);
-  await page.fill('#voltage', '20');
-  await page.dispatchEvent('#voltage', 'change');
+  await enterValue(page, '#voltage', '20');
   const rows = await page.$$eval('#ratings tbody tr', (trs) => trs.map((r) =>
     Array.from(r.cells, (c) => c.textContent)).filter((r) => r[0] !== ''));
   const last = await page.evaluate(() => {
@@ -489,8 +500,18 @@ async function desktopChecks(browser, url, work) {
   await choicesCheck(page);
   await axeCheck(page, 'the design tab');
   if (args.screenshot) {
-    await design(page, 's', ['500', '4000', '8']);
+    // The README's picture: the band-pass example on the terminal and in
+    // the panel.
+    const before = await page.evaluate(() => {
+      window.zwrotnicaPage.terminal.focus();
+      return window.zwrotnicaPanel.updates;
+    });
+    await page.keyboard.type('s500\n4000\n8\n');
+    await settled(page);
+    await page.waitForFunction((n) => window.zwrotnicaPanel.updates > n, before);
     await page.screenshot({ path: args.screenshot });
+    await page.keyboard.type('0\n');
+    await settled(page);
   }
   await systemCheck(page);
   await axeCheck(page, 'the system tab');
