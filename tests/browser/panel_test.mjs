@@ -331,9 +331,10 @@ async function systemCheck(page) {
   await showTab(page, 'calc');
   const pad = `#lpads tbody tr:nth-child(${ways[2] + 1}) input`;
   await enterValue(page, pad, '6');
-  const padRow = await page.textContent(`#lpads tbody tr:nth-child(${ways[2] + 1})`);
+  const padRow = await page.$eval(`#lpads tbody tr:nth-child(${ways[2] + 1})`, (r) =>
+    Array.from(r.cells, (c) => c.textContent));
   const a = Math.pow(10, -6 / 20);
-  sameFigures('an L-pad of 6 dB at 8 ohms: its resistors', numbers(padRow.split('dB')[1]).slice(0, 2),
+  sameFigures('an L-pad of 6 dB at 8 ohms: its resistors', [Number(padRow[2]), Number(padRow[3])],
     [8 * (1 - a), 8 * a / (1 - a)], 4);
   await showTab(page, 'system');
   const x = nativeAnalysis(['d 500 8', 's 500 4000 8', 'g 4000 8 level -6']).system.exact.extremes;
