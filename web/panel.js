@@ -5,9 +5,11 @@
 // them in a system with a polarity and a level each, its sum and load; the
 // impedance-compensation network, the L-pads and the parts' ratings; the
 // parts list and a SPICE netlist to take away. Every figure comes from the
-// analysis module (analysis_api.js): the panel only shows them, as plots
-// (uPlot) and as text for a screen reader. Nothing is stored: the designs
-// go with the page.
+// analysis module (analysis_api.js), the searches and the plots' curves in
+// a worker of their own (panel_worker.js): the panel only shows them, as
+// plots (uPlot) and as text for a screen reader. Nothing is stored: the
+// designs go with the page. page.js loads it once the menu is shown and
+// hands it each design the program reports.
 'use strict';
 
 (function () {
@@ -300,7 +302,6 @@
 
   // ---- plots
 
-  const styles = getComputedStyle(box);
   const axisColour = '#b0b0b0';
   const gridColour = '#303030';
   // Log ticks labelled at 1, 2 and 5 of each decade.
