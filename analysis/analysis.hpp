@@ -64,8 +64,8 @@ std::vector<Peak> peak_stress(const Network& net, double volts, double low = 20,
                               double high = 20000);
 
 // The -3 dB points (|transfer|^2 = 1/2), ascending, each to a relative 1e-9,
-// between 1 Hz and 1 MHz.
-std::vector<double> cutoffs(const Network& net);
+// between low and high.
+std::vector<double> cutoffs(const Network& net, double low = 1, double high = 1e6);
 
 // One section of a system: its network, its polarity and its level (an
 // L-pad's, or 0 dB).

@@ -158,8 +158,7 @@ std::string netlist(std::span<const Way> ways, std::string_view title, int point
     for (const Way& w : ways) {
         if (!(w.network.section != nullptr &&
               w.network.values.size() == w.network.section->elements &&
-              std::isfinite(solve(w.network, 1000).transfer.real()) &&
-              std::isfinite(w.level_db))) {
+              std::isfinite(solve(w.network, 1000).transfer.real()) && std::isfinite(w.level_db))) {
             return {};
         }
     }
@@ -179,8 +178,13 @@ std::string netlist(std::span<const Way> ways, std::string_view title, int point
         write_way(net, w, i);
         const std::string to = i + 1 == ways.size() ? "sum" : "s" + std::to_string(i + 1);
         const double gain = detail::factor_of_db(w.level_db) * (w.inverted ? -1 : 1);
-        sum_chain += "Esum" + std::to_string(i + 1) + ' ' + to + ' ' + previous + " out" +
-                     std::to_string(i + 1) + " 0 " + number(gain) + '\n';
+        for (const std::string& field :
+             {"Esum" + std::to_string(i + 1), to, previous, "out" + std::to_string(i + 1),
+              std::string("0"), number(gain)}) {
+            sum_chain += field;
+            sum_chain += ' ';
+        }
+        sum_chain.back() = '\n';
         previous = to;
     }
     net += sum_chain;

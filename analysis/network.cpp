@@ -1,6 +1,7 @@
 #include "analysis/analysis.hpp"
 #include "analysis/search.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -12,8 +13,8 @@ namespace {
 // every coil's resistance at least 0.
 bool valid(const Network& net)
 {
-    if (net.section == nullptr || net.values.size() != net.section->elements ||
-        !(net.load > 0) || !std::isfinite(net.load)) {
+    if (net.section == nullptr || net.values.size() != net.section->elements || !(net.load > 0) ||
+        !std::isfinite(net.load)) {
         return false;
     }
     for (const double v : net.values) {
@@ -120,30 +121,30 @@ std::vector<double> element_stress(const Network& net, double f, double volts)
             got[static_cast<std::size_t>(i)] = x;
         }
     };
-    const Point p = solve_back(net, f, [&](const Branch& b, const Branch_at& at, complex v,
-                                           complex i) {
-        if (b.arm == Arm::series) {
-            // The current i goes through the branch.
-            if (b.holds == Holds::lc_parallel) {
-                const complex across = i * at.z;
-                put(b.inductor, across / at.zl);
-                put(b.capacitor, across);
+    const Point p =
+        solve_back(net, f, [&](const Branch& b, const Branch_at& at, complex v, complex i) {
+            if (b.arm == Arm::series) {
+                // The current i goes through the branch.
+                if (b.holds == Holds::lc_parallel) {
+                    const complex across = i * at.z;
+                    put(b.inductor, across / at.zl);
+                    put(b.capacitor, across);
+                } else {
+                    put(b.inductor, i);
+                    put(b.capacitor, i * at.zc);
+                }
             } else {
-                put(b.inductor, i);
-                put(b.capacitor, i * at.zc);
+                // The voltage v is across the branch.
+                if (b.holds == Holds::lc_series) {
+                    const complex through = v * at.y;
+                    put(b.inductor, through);
+                    put(b.capacitor, through * at.zc);
+                } else {
+                    put(b.inductor, v / at.zl);
+                    put(b.capacitor, v);
+                }
             }
-        } else {
-            // The voltage v is across the branch.
-            if (b.holds == Holds::lc_series) {
-                const complex through = v * at.y;
-                put(b.inductor, through);
-                put(b.capacitor, through * at.zc);
-            } else {
-                put(b.inductor, v / at.zl);
-                put(b.capacitor, v);
-            }
-        }
-    });
+        });
     // The load's terms times the load's voltage for the source's volts.
     const double scale = std::abs(p.transfer) * volts;
     std::vector<double> out;
@@ -159,21 +160,46 @@ std::vector<Peak> peak_stress(const Network& net, double volts, double low, doub
     if (!valid(net) || !(low > 0) || !(high > low)) {
         return {};
     }
+    // One grid for all the elements, then each one's peak refined between the
+    // neighbours of its grid point.
+    constexpr int per_decade = 200;
+    const double lo = std::log(low);
+    const double hi = std::log(high);
+    const int steps =
+        std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
+    const double step = (hi - lo) / steps;
+    const std::size_t n = net.values.size();
+    std::vector<int> best(n, 0);
+    std::vector<double> largest(n, -infinity);
+    for (int i = 0; i <= steps; ++i) {
+        const std::vector<double> s = element_stress(net, std::exp(lo + step * i), volts);
+        for (std::size_t e = 0; e < n; ++e) {
+            if (s[e] > largest[e]) {
+                largest[e] = s[e];
+                best[e] = i;
+            }
+        }
+    }
     std::vector<Peak> peaks;
-    for (std::size_t e = 0; e < net.values.size(); ++e) {
-        peaks.push_back(detail::maximize(
-            [&](double f) { return element_stress(net, f, volts)[e]; }, low, high));
+    peaks.reserve(n);
+    for (std::size_t e = 0; e < n; ++e) {
+        const double a = std::exp(lo + step * std::max(0, best[e] - 1));
+        const double b = std::exp(lo + step * std::min(steps, best[e] + 1));
+        const Peak refined =
+            detail::maximize([&](double f) { return element_stress(net, f, volts)[e]; }, a, b, 1);
+        peaks.push_back(
+            refined.value > largest[e] ? refined : Peak{largest[e], std::exp(lo + step * best[e])});
     }
     return peaks;
 }
 
-std::vector<double> cutoffs(const Network& net)
+std::vector<double> cutoffs(const Network& net, double low, double high)
 {
-    if (!valid(net)) {
+    if (!valid(net) || !(low > 0) || !(high > low)) {
         return {};
     }
-    return detail::roots([&](double f) { return std::norm(solve(net, f).transfer) - 0.5; }, 1,
-                         1e6);
+    return detail::crossings([&](double f) { return std::norm(solve(net, f).transfer); }, 0.5, low,
+                             high);
 }
 
 namespace {
@@ -212,7 +238,10 @@ Point solve(std::span<const Way> ways, double f)
 Extremes extremes(std::span<const Way> ways, double low, double high)
 {
     if (!valid(ways) || !(low > 0) || !(high > low)) {
-        return {{not_a_number, not_a_number}, {not_a_number, not_a_number}, {not_a_number, not_a_number}, {not_a_number, not_a_number}};
+        return {{not_a_number, not_a_number},
+                {not_a_number, not_a_number},
+                {not_a_number, not_a_number},
+                {not_a_number, not_a_number}};
     }
     const auto sum_db = [&](double f) { return db(solve(ways, f).transfer); };
     const auto ohms = [&](double f) { return std::abs(solve(ways, f).impedance); };

@@ -151,8 +151,7 @@ Peak largest_deviation(const Network& exact, const Network& chosen, double low, 
     const auto deviation = [&](double f) {
         return db(solve(chosen, f).transfer) - db(solve(exact, f).transfer);
     };
-    const Peak p = detail::maximize([&](double f) { return std::fabs(deviation(f)); }, low, high,
-                                    1000);
+    const Peak p = detail::maximize([&](double f) { return std::fabs(deviation(f)); }, low, high);
     if (std::isnan(p.value)) {
         return p;
     }
@@ -166,19 +165,27 @@ std::vector<Spread> cutoff_spread(const Network& net, double tolerance)
         return {};
     }
     std::vector<Spread> spread;
+    spread.reserve(nominal.size());
     for (const double f : nominal) {
         spread.push_back({f, f});
     }
     // Every corner: each element at its value times 1 - tolerance or
     // 1 + tolerance. A corner whose -3 dB points are not as many as the
     // nominal's (a bump crossing the line) is left out.
+    // Each corner's -3 dB points are sought near the nominal ones: every
+    // element scaled by one factor moves them by its inverse, and one element
+    // against the others by less than its square.
+    const double ratio = (1 + tolerance) / (1 - tolerance);
+    const double reach = 1.2 * ratio * ratio;
+    const double low = nominal.front() / reach;
+    const double high = nominal.back() * reach;
     const std::size_t n = net.values.size();
     for (unsigned corner = 0; corner < (1U << n); ++corner) {
         Network c = net;
         for (std::size_t i = 0; i < n; ++i) {
             c.values[i] *= (corner >> i & 1U) != 0 ? 1 + tolerance : 1 - tolerance;
         }
-        const std::vector<double> got = cutoffs(c);
+        const std::vector<double> got = cutoffs(c, low, high);
         if (got.size() != nominal.size()) {
             continue;
         }

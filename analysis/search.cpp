@@ -1,37 +1,22 @@
 #include "analysis/search.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace analysis::detail {
 
-Peak maximize(Function fn, const void* context, double low, double high, int per_decade)
+namespace {
+
+// The golden-section search for the largest of at(x) in [a, b], to a width
+// of 1e-12: where it is and its value.
+template <typename At> std::pair<double, double> golden(const At& at, double a, double b)
 {
-    const double lo = std::log(low);
-    const double hi = std::log(high);
-    const int steps = std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 *
-                                                             per_decade)));
-    const double step = (hi - lo) / steps;
-    const auto at = [&](double x) { return fn(context, std::exp(x)); };
-    int best = 0;
-    double best_value = -infinity;
-    for (int i = 0; i <= steps; ++i) {
-        const double v = at(lo + step * i);
-        if (v > best_value) {
-            best_value = v;
-            best = i;
-        }
-    }
-    if (!(best_value > -infinity)) {
-        return {not_a_number, not_a_number};
-    }
-    double a = lo + step * std::max(0, best - 1);
-    double b = lo + step * std::min(steps, best + 1);
     const double r = (std::sqrt(5.0) - 1) / 2;
     double x1 = b - r * (b - a);
     double x2 = a + r * (b - a);
     double f1 = at(x1);
     double f2 = at(x2);
-    for (int i = 0; i < 60 && b - a > 1e-12; ++i) {
+    for (int i = 0; i < 100 && b - a > 1e-12; ++i) {
         if (f1 >= f2) {
             b = x2;
             x2 = x1;
@@ -46,47 +31,99 @@ Peak maximize(Function fn, const void* context, double low, double high, int per
             f2 = at(x2);
         }
     }
-    Peak peak{best_value, std::exp(lo + step * best)};
-    if (std::max(f1, f2) > peak.value) {
-        peak = {std::max(f1, f2), std::exp(f1 >= f2 ? x1 : x2)};
-    }
-    return peak;
+    return f1 >= f2 ? std::pair{x1, f1} : std::pair{x2, f2};
 }
 
-std::vector<double> roots(Function fn, const void* context, double low, double high,
-                          int per_decade)
+// The root of at(x) in [x, y], where it changes sign, to a width of 1e-12.
+template <typename At> double bisect(const At& at, double x, double y)
+{
+    const bool rising = at(x) < 0;
+    while (y - x > 1e-12) {
+        const double m = x + (y - x) / 2;
+        if ((at(m) < 0) == rising) {
+            x = m;
+        } else {
+            y = m;
+        }
+    }
+    return x + (y - x) / 2;
+}
+
+} // namespace
+
+Peak maximize(Function fn, const void* context, double low, double high, int per_decade)
 {
     const double lo = std::log(low);
     const double hi = std::log(high);
-    const int steps = std::max(1, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 *
-                                                             per_decade)));
+    const int steps =
+        std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
     const double step = (hi - lo) / steps;
     const auto at = [&](double x) { return fn(context, std::exp(x)); };
-    std::vector<double> found;
-    double a = lo;
-    double fa = at(a);
-    for (int i = 1; i <= steps; ++i) {
-        const double b = lo + step * i;
-        const double fb = at(b);
-        if (std::isnan(fa) || std::isnan(fb)) {
+    int best = 0;
+    double best_value = -infinity;
+    for (int i = 0; i <= steps; ++i) {
+        const double v = at(lo + step * i);
+        if (v > best_value) {
+            best_value = v;
+            best = i;
+        }
+    }
+    if (!(best_value > -infinity)) {
+        return {not_a_number, not_a_number};
+    }
+    const auto [x, v] =
+        golden(at, lo + step * std::max(0, best - 1), lo + step * std::min(steps, best + 1));
+    if (v > best_value) {
+        return {v, std::exp(x)};
+    }
+    return {best_value, std::exp(lo + step * best)};
+}
+
+std::vector<double> crossings(Function fn, const void* context, double level, double low,
+                              double high, int per_decade)
+{
+    const double lo = std::log(low);
+    const double hi = std::log(high);
+    const int steps =
+        std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
+    const double step = (hi - lo) / steps;
+    // fn itself for the searches of a peak or a dip, where its difference
+    // from the level would round away what tells two points apart.
+    const auto raw = [&](double x) { return fn(context, std::exp(x)); };
+    const auto at = [&](double x) { return raw(x) - level; };
+    std::vector<double> r;
+    r.reserve(static_cast<std::size_t>(steps) + 1);
+    for (int i = 0; i <= steps; ++i) {
+        r.push_back(raw(lo + step * i));
+        if (std::isnan(r.back())) {
             return {};
         }
-        if ((fa < 0) != (fb < 0)) {
-            double x = a;
-            double y = b;
-            const bool rising = fa < 0;
-            while (y - x > 1e-12) {
-                const double m = x + (y - x) / 2;
-                if ((at(m) < 0) == rising) {
-                    x = m;
-                } else {
-                    y = m;
-                }
-            }
-            found.push_back(std::exp(x + (y - x) / 2));
+    }
+    const auto x = [&](int i) { return lo + step * i; };
+    const auto value = [&](int i) { return r[static_cast<std::size_t>(i)]; };
+    const auto below = [&](int i) { return value(i) < level; };
+    std::vector<double> found;
+    for (int i = 1; i <= steps; ++i) {
+        if (below(i - 1) != below(i)) {
+            found.push_back(std::exp(bisect(at, x(i - 1), x(i))));
+            continue;
         }
-        a = b;
-        fa = fb;
+        // A peak or a dip narrower than the grid crosses twice between the
+        // neighbours of a grid point: a band-pass with close cut-offs. Of two
+        // equal neighbours, the first is the grid's peak.
+        if (i == steps || below(i) != below(i + 1)) {
+            continue;
+        }
+        const double sign = below(i) ? 1 : -1;
+        if (!(sign * value(i) > sign * value(i - 1)) || sign * value(i) < sign * value(i + 1)) {
+            continue;
+        }
+        const auto signed_raw = [&](double t) { return sign * raw(t); };
+        const auto [top, v] = golden(signed_raw, x(i - 1), x(i + 1));
+        if (sign * (sign * v - level) >= 0) {
+            found.push_back(std::exp(bisect(at, x(i - 1), top)));
+            found.push_back(std::exp(bisect(at, top, x(i + 1))));
+        }
     }
     return found;
 }

@@ -38,8 +38,8 @@ inline constexpr std::array<double, 23> powers_of_ten = [] {
 using Function = double (*)(const void* context, double f);
 
 Peak maximize(Function fn, const void* context, double low, double high, int per_decade);
-std::vector<double> roots(Function fn, const void* context, double low, double high,
-                          int per_decade);
+std::vector<double> crossings(Function fn, const void* context, double level, double low,
+                              double high, int per_decade);
 
 // The largest of fn over [low, high]: a grid of `per_decade` points a decade,
 // then a golden-section search of log f between the neighbours of the grid's
@@ -50,13 +50,17 @@ template <typename Fn> Peak maximize(const Fn& fn, double low, double high, int 
                     low, high, per_decade);
 }
 
-// The frequencies in [low, high] where fn changes sign, ascending: a grid of
-// `per_decade` points a decade, then bisection of log f to a relative 1e-12.
+// The frequencies in [low, high] where fn crosses the level, ascending: a
+// grid of `per_decade` points a decade, a search between the neighbours of
+// each grid point that is a peak below the level or a dip above it (two
+// crossings closer than the grid), then bisection of log f to a relative
+// 1e-12.
 template <typename Fn>
-std::vector<double> roots(const Fn& fn, double low, double high, int per_decade = 200)
+std::vector<double> crossings(const Fn& fn, double level, double low, double high,
+                              int per_decade = 200)
 {
-    return roots([](const void* c, double f) { return (*static_cast<const Fn*>(c))(f); }, &fn,
-                 low, high, per_decade);
+    return crossings([](const void* c, double f) { return (*static_cast<const Fn*>(c))(f); }, &fn,
+                     level, low, high, per_decade);
 }
 
 } // namespace analysis::detail

@@ -1,5 +1,5 @@
 // The analysis of the designs for the page: a module of its own (analysis.js
-// and analysis.wasm, built from analysis/ and web/analysis_module.cpp), which
+// and analysis.wasm, built from analysis/ and its C functions, c_api.cpp), which
 // computes while the program waits for a key. This file is its whole API; the
 // module's C functions are its business alone.
 //

@@ -5,9 +5,11 @@
 // them in a system with a polarity and a level each, its sum and load; the
 // impedance-compensation network, the L-pads and the parts' ratings; the
 // parts list and a SPICE netlist to take away. Every figure comes from the
-// analysis module (analysis_api.js): the panel only shows them, as plots
-// (uPlot) and as text for a screen reader. Nothing is stored: the designs
-// go with the page.
+// analysis module (analysis_api.js), the searches and the plots' curves in
+// a worker of their own (panel_worker.js): the panel only shows them, as
+// plots (uPlot) and as text for a screen reader. Nothing is stored: the
+// designs go with the page. page.js loads it once the menu is shown and
+// hands it each design the program reports.
 'use strict';
 
 (function () {
@@ -257,11 +259,11 @@
     }, 'V (wartosc skuteczna)')),
     el('h3', { text: 'Ostatni projekt: wartosci szczytowe przy napieciu U' }),
     el('table', { id: 'ratings' }, el('thead', {}, el('tr', {},
-      ...['Element', 'Czesc', 'Napiecie szczytowe', 'Prad szczytowy']
+      ...['Element', 'Czesc', 'U szczytowe', 'I szczytowy']
         .map((h) => el('th', { scope: 'col', text: h })))), ratingsBody),
     el('h3', { text: 'Tlumik L-pad dla kazdego projektu (poziom w sumie ukladu)' }),
     el('table', { id: 'lpads' }, el('thead', {}, el('tr', {},
-      ...['Projekt', 'Tlumienie', 'R szeregowy', 'R rownolegly', 'Moce']
+      ...['Projekt', 'Tlumienie', 'R szereg. [ohm]', 'R rown. [ohm]', 'Moce [W]']
         .map((h) => el('th', { scope: 'col', text: h })))), lpadBody), calcSaid);
 
   // -- the exports
@@ -300,7 +302,6 @@
 
   // ---- plots
 
-  const styles = getComputedStyle(box);
   const axisColour = '#b0b0b0';
   const gridColour = '#303030';
   // Log ticks labelled at 1, 2 and 5 of each decade.
@@ -319,10 +320,11 @@
 
   // A plot over the frequencies: dB on a linear axis from -40 dB up, or ohms
   // on a logarithmic one.
-  function plot(target, unit, series, marks) {
+  function plot(target, unit, series, marks, lowest = -40) {
     const axis = (label) => ({ stroke: axisColour, grid: { stroke: gridColour, width: 1 },
       ticks: { stroke: gridColour }, label, size: 48 });
-    const y = unit === 'dB' ? { auto: true, range: (u, min, max) => [-40, Math.max(6, Math.ceil(max + 1))] }
+    const y = unit === 'dB' ? { auto: true, range: (u, min, max) => [
+      min == null || min > lowest ? lowest : Math.floor(min - 1), Math.max(6, Math.ceil(max + 1))] }
       // (a range before there is any data, so that the axes have their
       // size from the start)
       : { distr: 3, log: 10, range: (u, min, max) => (min == null || !(min > 0) ? [1, 1000]
@@ -387,7 +389,7 @@
       line('z czesci', '#ff9040', [6, 3])], () => designMarks);
     plots.load = plot(loadPlot, 'ohm', [line('dokladnie', '#60c0ff'),
       line('z czesci', '#ff9040', [6, 3])], () => ({}));
-    plots.sum = plot(sumPlot, 'dB', [line('suma', '#80ff80')], () => systemMarks);
+    plots.sum = plot(sumPlot, 'dB', [line('suma', '#80ff80')], () => systemMarks, -12);
     plots.systemLoad = plot(systemLoadPlot, 'ohm', [line('obciazenie', '#80ff80')], () => ({}));
   }
   function resizePlots() {
@@ -614,9 +616,9 @@
     for (const d of state.designs) {
       const pad = d.attenuation > 0 ? api.lpad(d.entries.at(-1), d.attenuation, state.voltage) : null;
       const [series, shunt, watts] = d.rows.pad;
-      series.textContent = pad ? ohms(pad.series) : '-';
-      shunt.textContent = pad ? ohms(pad.shunt) : '-';
-      watts.textContent = pad ? `${digits(pad.seriesWatts, 3)} W / ${digits(pad.shuntWatts, 3)} W` : '-';
+      series.textContent = pad ? digits(pad.series, 4) : '-';
+      shunt.textContent = pad ? digits(pad.shunt, 4) : '-';
+      watts.textContent = pad ? `${digits(pad.seriesWatts, 3)} / ${digits(pad.shuntWatts, 3)}` : '-';
     }
     calcSaid.textContent = '';
     const d = latest();
@@ -630,8 +632,8 @@
       row.style.visibility = i < names.length ? '' : 'hidden';
       const n = names[i];
       const texts = i >= names.length ? ['', '', '', ''] : [n, partText(n, p.parts[i]),
-        !r || isCoil(n) ? '-' : `${digits(r[i].peak, 3)} V przy ${hz(r[i].at)}`,
-        r && isCoil(n) ? `${digits(r[i].peak, 3)} A przy ${hz(r[i].at)}` : '-'];
+        !r || isCoil(n) ? '-' : `${digits(r[i].peak, 3)} V (${hz(r[i].at)})`,
+        r && isCoil(n) ? `${digits(r[i].peak, 3)} A (${hz(r[i].at)})` : '-'];
       Array.from(row.cells).forEach((cell, k) => { cell.textContent = texts[k]; });
     });
   }
@@ -658,7 +660,9 @@
       return '';
     }
     const head = `${title(d)}\nSzereg E${state.series}, tolerancja ${state.tolerance} %\n`;
-    return head + partsRows().map((r) => `${r.name.padEnd(3)} ${r.chosen.padEnd(22)} ` +
+    const rows = partsRows();
+    const width = Math.max(...rows.map((r) => r.chosen.length));
+    return head + rows.map((r) => `${r.name.padEnd(3)} ${r.chosen.padEnd(width)}  ` +
       `(dokladnie ${r.exact}, ${r.deviation}${r.coil ? `, R cewki ${r.coil}` : ''})`).join('\n') + '\n';
   }
 

@@ -50,6 +50,7 @@ std::string name(const Network& n)
 std::vector<double> band(int n = 200)
 {
     std::vector<double> f;
+    f.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         f.push_back(10 * std::pow(4000.0, i / (n - 1.0)));
     }
@@ -64,8 +65,10 @@ TEST(Analysis, EachSectionIsHalfPowerAtItsCutoffsAndFindsThem)
         double r;
     };
     const std::vector<Case> one = {{20, 0, 8}, {1000, 0, 4}, {3000, 0, 8}, {20000, 0, 16}};
-    const std::vector<Case> two = {
-        {500, 4000, 8}, {1000, 1200, 4}, {20, 20000, 2}, {2000, 2100, 8}};
+    // The band-passes down to one a ten-thousandth wide, whose two cut-offs fall
+    // between two points of the search's grid.
+    const std::vector<Case> two = {{500, 4000, 8},  {1000, 1200, 4}, {20, 20000, 2},
+                                   {2000, 2100, 8}, {1000, 1001, 8}, {2000, 2000.2, 4}};
     for (const SectionCase& s : sections) {
         for (const Case& c : s.cutoffs() == 1 ? one : two) {
             const Network n = design(s, c.f1, c.f2, c.r);
@@ -80,8 +83,7 @@ TEST(Analysis, EachSectionIsHalfPowerAtItsCutoffsAndFindsThem)
             const std::vector<double> got = analysis::cutoffs(n);
             ASSERT_EQ(got.size(), want.size()) << name(n);
             for (std::size_t k = 0; k < want.size(); ++k) {
-                EXPECT_NEAR(analysis::db(analysis::solve(n, want[k]).transfer), half_power_db,
-                            1e-9)
+                EXPECT_NEAR(analysis::db(analysis::solve(n, want[k]).transfer), half_power_db, 1e-9)
                     << name(n) << " at " << want[k];
                 EXPECT_NEAR(got[k] / want[k], 1, 1e-9) << name(n);
             }
@@ -334,12 +336,13 @@ TEST(ChosenParts, TheHighPassWithE12Parts)
 }
 
 // Scaling every element by k scales the response's frequencies by 1 / k: the
-// corners with every element at +5 % and at -5 % move the cut-off exactly so,
-// and no corner moves it further.
+// corners with every element at +5 % and at -5 % move the cut-off exactly so.
+// The corners with one element against all the others move it further, and
+// the spread holds them too.
 TEST(ChosenParts, CutoffSpreadOverTheToleranceCorners)
 {
-    for (const Network& n : {design('d', 1000, 0, 8), design('g', 3000, 0, 4),
-                             design('s', 500, 4000, 8)}) {
+    for (const Network& n :
+         {design('d', 1000, 0, 8), design('g', 3000, 0, 4), design('s', 500, 4000, 8)}) {
         const std::vector<double> f = analysis::cutoffs(n);
         const std::vector<analysis::Spread> s = analysis::cutoff_spread(n, 0.05);
         ASSERT_EQ(s.size(), f.size()) << name(n);
@@ -349,10 +352,24 @@ TEST(ChosenParts, CutoffSpreadOverTheToleranceCorners)
             EXPECT_GT(s[k].low, f[k] / 1.2) << name(n);
             EXPECT_LT(s[k].high, f[k] * 1.2) << name(n);
         }
+        for (std::size_t i = 0; i < n.values.size(); ++i) {
+            for (const double sign : {1.0, -1.0}) {
+                Network corner = n;
+                for (std::size_t j = 0; j < n.values.size(); ++j) {
+                    corner.values[j] *= 1 + (i == j ? sign : -sign) * 0.05;
+                }
+                const std::vector<double> c = analysis::cutoffs(corner);
+                ASSERT_EQ(c.size(), f.size()) << name(corner);
+                for (std::size_t k = 0; k < f.size(); ++k) {
+                    EXPECT_GE(c[k], s[k].low * (1 - 1e-12)) << name(corner);
+                    EXPECT_LE(c[k], s[k].high * (1 + 1e-12)) << name(corner);
+                }
+            }
+        }
         const std::vector<analysis::Spread> none = analysis::cutoff_spread(n, 0);
         ASSERT_EQ(none.size(), f.size());
-        EXPECT_EQ(none[0].low, f[0]);
-        EXPECT_EQ(none[0].high, f[0]);
+        EXPECT_NEAR(none[0].low / f[0], 1, 1e-12);
+        EXPECT_NEAR(none[0].high / f[0], 1, 1e-12);
     }
     EXPECT_TRUE(analysis::cutoff_spread(design('d', 1000, 0, 8), 1).empty());
 }
@@ -433,9 +450,8 @@ TEST(Netlist, ValuesToTwelveDigits)
                              {design('s', 20, 20000, 2), true, 0},
                              {design('g', 19999, 0, 16), false, 0}};
     ways[0].network.coil_ohms = {0.35, 0, 1e-3};
-    Network parts = analysis::with_values(ways[1].network,
-                                          analysis::choose_parts(ways[1].network, Series::e24,
-                                                                 true));
+    Network parts = analysis::with_values(
+        ways[1].network, analysis::choose_parts(ways[1].network, Series::e24, true));
     parts.load = 1e6;
     ways.push_back({parts, false, 0});
     const std::string net = analysis::netlist(ways, "values");

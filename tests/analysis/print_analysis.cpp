@@ -52,8 +52,8 @@
 namespace {
 
 using analysis::Network;
-using analysis::Way;
 using analysis::not_a_number;
+using analysis::Way;
 
 struct Given {
     Way way;
@@ -129,7 +129,10 @@ Given parse_way(const std::string& text)
         } else if (list == "coil") {
             g.way.network.coil_ohms.push_back(number(word));
         } else {
-            usage("unexpected '" + word + "' in \"" + text + "\"");
+            std::string why = "unexpected '";
+            why += word;
+            why += "' in \"" + text + '"';
+            usage(why);
         }
     }
     if (g.way.network.values.empty()) {
@@ -265,6 +268,7 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> freqs;
+    freqs.reserve(static_cast<std::size_t>(points));
     for (int i = 0; i < points; ++i) {
         freqs.push_back(10 * std::pow(4000.0, i / (points - 1.0)));
     }
@@ -276,8 +280,8 @@ int main(int argc, char** argv)
         const Network& e = exact[w].network;
         const Network& c = chosen[w].network;
         out += w > 0 ? "," : "";
-        out += std::string("{\"section\":\"") + e.section->key + "\",\"entries\":" +
-               json(given[w].entries) + ",\"load\":" + json(e.load) +
+        out += std::string("{\"section\":\"") + e.section->key +
+               "\",\"entries\":" + json(given[w].entries) + ",\"load\":" + json(e.load) +
                ",\"inverted\":" + (exact[w].inverted ? "true" : "false") +
                ",\"level_db\":" + json(exact[w].level_db) + ",\"values\":" + json(e.values) +
                ",\"coil_ohms\":" + json(e.coil_ohms) + ",\"parts\":[";
@@ -287,14 +291,16 @@ int main(int argc, char** argv)
             out += std::string(i > 0 ? "," : "") + "{\"part\":\"" + (coil ? "L" : "C") +
                    "\",\"exact\":" + json(p.exact) + ",\"single\":" + json(p.single) +
                    ",\"pair\":" +
-                   (coil ? std::string("null") : json(std::vector<double>{p.pair.first, p.pair.second})) +
+                   (coil ? std::string("null")
+                         : json(std::vector<double>{p.pair.first, p.pair.second})) +
                    ",\"chosen\":" + json(p.chosen) +
                    ",\"deviation_percent\":" + json(p.deviation_percent) + "}";
         }
         const analysis::Peak d = analysis::largest_deviation(e, c);
         out += "],\"cutoffs_exact\":" + json(analysis::cutoffs(e)) +
-               ",\"cutoffs_chosen\":" + json(analysis::cutoffs(c)) + ",\"deviation\":{\"db\":" +
-               json(d.value) + ",\"at\":" + json(d.at) + "},\"spread\":[";
+               ",\"cutoffs_chosen\":" + json(analysis::cutoffs(c)) +
+               ",\"deviation\":{\"db\":" + json(d.value) + ",\"at\":" + json(d.at) +
+               "},\"spread\":[";
         const std::vector<analysis::Spread> spread = analysis::cutoff_spread(c, tolerance);
         for (std::size_t i = 0; i < spread.size(); ++i) {
             out += std::string(i > 0 ? "," : "") + "{\"low\":" + json(spread[i].low) +
@@ -307,14 +313,14 @@ int main(int argc, char** argv)
                 analysis::peak_stress(c, volts * std::numbers::sqrt2);
             for (std::size_t i = 0; i < peaks.size(); ++i) {
                 out += std::string(i > 0 ? "," : "") + "{\"part\":\"" +
-                       (e.section->is_inductor(i) ? "L" : "C") + "\",\"peak\":" +
-                       json(peaks[i].value) + ",\"at\":" + json(peaks[i].at) + "}";
+                       (e.section->is_inductor(i) ? "L" : "C") +
+                       "\",\"peak\":" + json(peaks[i].value) + ",\"at\":" + json(peaks[i].at) + "}";
             }
             out += "]";
         }
         out += ",\"exact\":{" + curves([&](double f) { return analysis::solve(e, f); }, freqs) +
-               "},\"chosen\":{" +
-               curves([&](double f) { return analysis::solve(c, f); }, freqs) + "}}";
+               "},\"chosen\":{" + curves([&](double f) { return analysis::solve(c, f); }, freqs) +
+               "}}";
     }
     out += "]";
     if (given.size() > 1) {
@@ -324,9 +330,8 @@ int main(int argc, char** argv)
             const analysis::Extremes x = analysis::extremes(ways);
             out += std::string(standard ? ",\"chosen\":{" : "\"exact\":{") +
                    curves([&](double f) { return analysis::solve(ways, f); }, freqs) +
-                   ",\"extremes\":{\"min_db\":" + json(x.min_db) + ",\"max_db\":" +
-                   json(x.max_db) + ",\"min_ohms\":" + json(x.min_ohms) +
-                   ",\"max_ohms\":" + json(x.max_ohms) + "}}";
+                   ",\"extremes\":{\"min_db\":" + json(x.min_db) + ",\"max_db\":" + json(x.max_db) +
+                   ",\"min_ohms\":" + json(x.min_ohms) + ",\"max_ohms\":" + json(x.max_ohms) + "}}";
         }
         out += "}";
     }

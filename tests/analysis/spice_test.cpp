@@ -32,7 +32,9 @@ bool on_path(const std::string& program)
     std::stringstream dirs(path != nullptr ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) {
+        dir += '/';
+        dir += program;
+        if (dir.size() > program.size() + 1 && access(dir.c_str(), X_OK) == 0) {
             return true;
         }
     }
@@ -125,8 +127,8 @@ class Spice : public testing::Test {
             const analysis::Point p = analysis::solve(ways, f);
             const double db = analysis::db(p.transfer);
             const double degrees = std::arg(p.transfer) * 180 / std::numbers::pi;
-            double phase = std::remainder(row.at("vp(sum)") * 180 / std::numbers::pi - degrees,
-                                          360.0);
+            double phase =
+                std::remainder(row.at("vp(sum)") * 180 / std::numbers::pi - degrees, 360.0);
             EXPECT_NEAR(row.at("vdb(sum)"), db, 0.001) << what << " at " << f << " Hz";
             EXPECT_NEAR(phase, 0, 0.01) << what << " at " << f << " Hz";
             worst_db = std::max(worst_db, std::fabs(row.at("vdb(sum)") - db));
@@ -135,13 +137,12 @@ class Spice : public testing::Test {
             for (std::size_t w = 0; w < ways.size(); ++w) {
                 const std::string column = "vdb(out" + std::to_string(w + 1) + ")";
                 ASSERT_EQ(row.count(column), 1U) << what;
-                EXPECT_NEAR(row.at(column), analysis::db(analysis::solve(ways[w].network, f).transfer),
-                            0.001)
+                EXPECT_NEAR(row.at(column),
+                            analysis::db(analysis::solve(ways[w].network, f).transfer), 0.001)
                     << what << " way " << w + 1 << " at " << f << " Hz";
             }
         }
-        std::printf("%-44s worst %.2e dB, %.2e degrees\n", what.c_str(), worst_db,
-                    worst_degrees);
+        std::printf("%-44s worst %.2e dB, %.2e degrees\n", what.c_str(), worst_db, worst_degrees);
     }
 
   private:
@@ -168,9 +169,9 @@ std::string title(const Network& n, const std::string& how)
 TEST_F(Spice, EverySectionExactAndWithStandardParts)
 {
     const std::vector<Network> designs = {
-        design('d', 20, 0, 8),       design('d', 1000, 0, 4),      design('d', 20000, 0, 16),
-        design('g', 20, 0, 16),      design('g', 3000, 0, 8),      design('g', 20000, 0, 2),
-        design('s', 500, 4000, 8),   design('s', 1000, 1200, 4),   design('s', 20, 20000, 2),
+        design('d', 20, 0, 8),         design('d', 1000, 0, 4),    design('d', 20000, 0, 16),
+        design('g', 20, 0, 16),        design('g', 3000, 0, 8),    design('g', 20000, 0, 2),
+        design('s', 500, 4000, 8),     design('s', 1000, 1200, 4), design('s', 20, 20000, 2),
         design('s', 15000, 18000, 16),
     };
     for (const Network& exact : designs) {
@@ -179,8 +180,8 @@ TEST_F(Spice, EverySectionExactAndWithStandardParts)
             for (const bool pairs : {false, true}) {
                 Network chosen =
                     analysis::with_values(exact, analysis::choose_parts(exact, series, pairs));
-                const std::string how = "E" + std::to_string(static_cast<int>(series)) +
-                                        (pairs ? " pairs" : "");
+                const std::string how =
+                    "E" + std::to_string(static_cast<int>(series)) + (pairs ? " pairs" : "");
                 compare({{chosen, false, 0}}, title(chosen, how));
                 // The coils' resistances, in series with them in the netlist.
                 if (series == Series::e12 && !pairs) {

@@ -49,12 +49,13 @@ const near = (a, b, tol) => Math.abs(a - b) <= tol * Math.max(Math.abs(a), Math.
 // The numbers of a text in order ("1.25 dB przy 2460 Hz" gives [1.25, 2460]).
 const numbers = (text) => (text.match(/[-+]?\d+(\.\d+)?(e[-+]?\d+)?/g) || []).map(Number);
 
-// Each number of `got` (as shown, to `digits` significant digits) against
-// the native one at the same place.
-function sameFigures(what, got, want, digits = 5) {
+// Each number of `got` (as shown, to `digits` significant digits, or where
+// `decimals` is given, a level or a percentage to that many decimals)
+// against the native one at the same place.
+function sameFigures(what, got, want, digits = 5, decimals = null) {
   const tol = 0.6 * Math.pow(10, 1 - digits);
-  const ok = got.length === want.length && got.every((g, i) =>
-    near(g, want[i], tol) || Math.abs(g - want[i]) < 0.006);
+  const ok = got.length === want.length && got.every((g, i) => near(g, want[i], tol) ||
+    (decimals !== null && Math.abs(g - want[i]) <= 0.6 * Math.pow(10, -decimals)));
   same(what, ok ? 'equal' : { shown: got, native: want }, 'equal');
 }
 
@@ -227,10 +228,10 @@ async function examplesCheck(page) {
     sameFigures(`${what}: the E12 parts`, shown.rows.flatMap((r) => partValues(r[2])),
       n.parts.map((p) => p.single), 6);
     sameFigures(`${what}: the deviations in percent`, shown.rows.map((r) => numbers(r[3])[0]),
-      n.parts.map((p) => p.deviation_percent), 3);
+      n.parts.map((p) => p.deviation_percent), 3, 2);
     sameFigures(`${what}: the cut-offs, their spread and the largest deviation`,
       designFacts(shown.facts), n.cutoffs_chosen.flatMap((f, k) => [f, Number(entries[k]),
-        n.spread[k].low, n.spread[k].high]).concat([n.deviation.db, n.deviation.at]));
+        n.spread[k].low, n.spread[k].high]).concat([n.deviation.db, n.deviation.at]), 5, 2);
     // (the load's extremes on the printer's grid of 4001 points, whose
     // ends are not 20 Hz and 20 kHz: to 0.5 %)
     const load = numbers(shown.load.replace('20 Hz - 20 kHz', ''));
@@ -276,7 +277,7 @@ async function choicesCheck(page) {
   sameFigures('E24 pairs: the parts, a pair for each capacitor', shown.rows.flatMap((r) => partValues(r[2])),
     n.parts.flatMap((p) => (p.pair ? p.pair.filter((v) => v > 0) : [p.single])), 6);
   sameFigures('E24 pairs: the deviations', shown.rows.map((r) => numbers(r[3])[0]),
-    n.parts.map((p) => p.deviation_percent), 3);
+    n.parts.map((p) => p.deviation_percent), 3, 2);
   // (the deviation is from the design as printed, without the coil's
   // resistance, which the printer puts into both: not compared here)
   sameFigures('E24 pairs, a coil of 0.5 ohm, 10 %: the cut-off and its spread',
@@ -314,7 +315,7 @@ async function systemCheck(page) {
     const x = nativeAnalysis(['d 500 8', `s 500 4000 8${inverted ? ' inverted' : ''}`, 'g 4000 8'])
       .system.exact.extremes;
     sameFigures(`500 / 500-4000 / 4000, the mid ${what}: the sum and the load at their extremes`,
-      (await systemFacts(page)).slice(1), extremesList(x), 4);
+      (await systemFacts(page)).slice(1), extremesList(x), 4, 2);
   }
   // What the issue that asked for the panel measured: within -0.6 to
   // +0.14 dB in phase (-0.56 to +0.96 inverted), 7.5 to 8.4 ohms.
@@ -330,14 +331,15 @@ async function systemCheck(page) {
   await showTab(page, 'calc');
   const pad = `#lpads tbody tr:nth-child(${ways[2] + 1}) input`;
   await enterValue(page, pad, '6');
-  const padRow = await page.textContent(`#lpads tbody tr:nth-child(${ways[2] + 1})`);
+  const padRow = await page.$eval(`#lpads tbody tr:nth-child(${ways[2] + 1})`, (r) =>
+    Array.from(r.cells, (c) => c.textContent));
   const a = Math.pow(10, -6 / 20);
-  sameFigures('an L-pad of 6 dB at 8 ohms: its resistors', numbers(padRow.split('dB')[1]).slice(0, 2),
+  sameFigures('an L-pad of 6 dB at 8 ohms: its resistors', [Number(padRow[2]), Number(padRow[3])],
     [8 * (1 - a), 8 * a / (1 - a)], 4);
   await showTab(page, 'system');
   const x = nativeAnalysis(['d 500 8', 's 500 4000 8', 'g 4000 8 level -6']).system.exact.extremes;
   sameFigures('with the L-pad, the sum and the load at their extremes', (await systemFacts(page)).slice(1),
-    extremesList(x), 4);
+    extremesList(x), 4, 2);
   await showTab(page, 'calc');
   await enterValue(page, pad, '0');
 }

@@ -148,7 +148,8 @@ bool verify(const Design& d, const std::string& dir)
         checks.push_back({octave, -10 * std::log10(1 + std::pow(4.0, s.order)), 0.005});
     }
     std::vector<double> values;
-    const std::string what = std::string(1, s.key()) + " " + entries + " Hz, " + format(d.r) + " ohm";
+    const std::string what =
+        std::string(1, s.key()) + " " + entries + " Hz, " + format(d.r) + " ohm";
     if (run.status != 0 || !printed_values(run.out, s.labels, values)) {
         std::printf("FAIL %s: no report\n", what.c_str());
         return false;

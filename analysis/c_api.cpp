@@ -1,7 +1,8 @@
-// The analysis as plain C functions for the page's module (analysis.js,
-// analysis.wasm); web/analysis_api.js is their one caller and documents the
-// API the page uses. Every number goes through the module's memory as a
-// double; a way is the record
+// The analysis as plain C functions, for a caller that has no C++: the page's
+// module (analysis.js, analysis.wasm) is made of them, and web/analysis_api.js
+// is their one caller there and documents the API the page uses. Built on
+// every platform, so that it compiles and is checked everywhere. Every number
+// goes through the module's memory as a double; a way is the record
 //
 //   key, load, inverted (0 or 1), level in dB, n, n values, n coil resistances
 //
@@ -107,10 +108,11 @@ int zwa_solve(const double* ways, int count, const double* f, int n, double* out
     }
     for (int i = 0; i < n; ++i) {
         const analysis::Point p = analysis::solve(w, f[i]);
-        out[4 * i] = p.transfer.real();
-        out[4 * i + 1] = p.transfer.imag();
-        out[4 * i + 2] = p.impedance.real();
-        out[4 * i + 3] = p.impedance.imag();
+        double* o = out + 4 * static_cast<std::ptrdiff_t>(i);
+        o[0] = p.transfer.real();
+        o[1] = p.transfer.imag();
+        o[2] = p.impedance.real();
+        o[3] = p.impedance.imag();
     }
     return n;
 }
@@ -207,8 +209,8 @@ int zwa_spread(const double* way, double tolerance, double* out, int max)
     const std::vector<analysis::Spread> s = analysis::cutoff_spread(net, tolerance);
     int k = 0;
     for (; k < max && static_cast<std::size_t>(k) < s.size(); ++k) {
-        out[2 * k] = s[static_cast<std::size_t>(k)].low;
-        out[2 * k + 1] = s[static_cast<std::size_t>(k)].high;
+        out[2 * static_cast<std::ptrdiff_t>(k)] = s[static_cast<std::size_t>(k)].low;
+        out[2 * static_cast<std::ptrdiff_t>(k) + 1] = s[static_cast<std::size_t>(k)].high;
     }
     return k;
 }
@@ -222,7 +224,7 @@ int zwa_extremes(const double* ways, int count, double low, double high, double*
     }
     const analysis::Extremes e = analysis::extremes(w, low, high);
     const analysis::Peak peaks[] = {e.min_db, e.max_db, e.min_ohms, e.max_ohms};
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         out[2 * i] = peaks[i].value;
         out[2 * i + 1] = peaks[i].at;
     }
