@@ -567,6 +567,11 @@ async function phoneChecks(browser, url) {
   await page.tap('#panel-close');
   same('844 x 390: closed again, the panel is gone', await box(page, '#panel'), null);
   same('844 x 390: the terminal as it was, at the prompt', await screenRows(page), rows);
+  // Esc closes it too, and does not reach the program.
+  await page.tap('#panel-open');
+  await page.keyboard.press('Escape');
+  same('844 x 390: Esc in the panel closes it, the terminal as it was',
+    [await box(page, '#panel'), await screenRows(page)], [null, rows]);
   // The dialog goes on where it was.
   await page.tap('#terminal');
   await page.keyboard.type('4000');
