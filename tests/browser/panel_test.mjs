@@ -317,7 +317,7 @@ async function systemCheck(page) {
     sameFigures(`500 / 500-4000 / 4000, the mid ${what}: the sum and the load at their extremes`,
       (await systemFacts(page)).slice(1), extremesList(x), 4, 2);
   }
-  // What the issue that asked for the panel measured: within -0.6 to
+  // The README's figures of this three-way: within -0.6 to
   // +0.14 dB in phase (-0.56 to +0.96 inverted), 7.5 to 8.4 ohms.
   const inverted = await systemFacts(page);
   same('the mid inverted: about -0.56 to +0.96 dB', [inverted[1], inverted[3]].map((v) => v.toFixed(1)),
@@ -567,6 +567,11 @@ async function phoneChecks(browser, url) {
   await page.tap('#panel-close');
   same('844 x 390: closed again, the panel is gone', await box(page, '#panel'), null);
   same('844 x 390: the terminal as it was, at the prompt', await screenRows(page), rows);
+  // Esc closes it too, and does not reach the program.
+  await page.tap('#panel-open');
+  await page.keyboard.press('Escape');
+  same('844 x 390: Esc in the panel closes it, the terminal as it was',
+    [await box(page, '#panel'), await screenRows(page)], [null, rows]);
   // The dialog goes on where it was.
   await page.tap('#terminal');
   await page.keyboard.type('4000');
