@@ -51,15 +51,19 @@ windows_step() {
   (cd "$out/zip" && cmake -E tar xf "$OLDPWD/$zip" && find . -type f | sort)
   local packaged f
   packaged=$(echo "$out"/zip/zwrotnica-*-"$name")
-  for f in zwrotnica.exe README.txt zwrotnica.txt LICENSE THIRD-PARTY-NOTICES.txt; do
+  for f in zwrotnica.exe README.txt zwrotnica.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     test -f "$packaged/$f" || { echo "not in the ZIP: $f"; return 1; }
   done
   # Every text file with Windows line ends.
-  for f in README.txt zwrotnica.txt LICENSE THIRD-PARTY-NOTICES.txt; do
+  for f in README.txt zwrotnica.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     if grep -q -v $'\r$' "$packaged/$f"; then
       echo "$f in the ZIP: lines without CR LF"; return 1
     fi
   done
+  # README.txt says what the first start of an unsigned program looks like.
+  tr -d '\r' < "$packaged/README.txt" | tr -s ' \n' '  ' |
+    grep -q 'SmartScreen.*"More info", then "Run anyway"' ||
+    { echo "the ZIP's README.txt does not say how to get past SmartScreen"; return 1; }
   # The texts for Windows users: nothing of a Unix system, and no file that
   # is neither in the ZIP nor made by one of their own examples.
   if grep -n -w -E 'stty|SIGPIPE|TERM|apt-get' "$packaged"/{README,zwrotnica}.txt ||

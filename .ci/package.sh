@@ -17,6 +17,22 @@ grep -m 1 'DW_AT_producer' "$stage/debug-info.txt"
 grep -m 1 -q 'DW_AT_producer.* -O2' "$stage/debug-info.txt" ||
   { echo "the build tree's program is not optimised"; exit 1; }
 ls -l build/zwrotnica "$stage/prefix/bin/zwrotnica"
+# The README's uninstall takes back what the install put in and nothing else:
+# from the new prefix every file and folder; from a prefix whose folders were
+# partly there, one holding another program's file, the tree as it was.
+cmake --build build --target uninstall > "$stage/uninstall.txt"
+if [ -e "$stage/prefix" ]; then
+  echo "left after the uninstall:"; find "$stage/prefix"; exit 1
+fi
+mkdir -p "$stage/usr/bin" "$stage/usr/share/doc"
+touch "$stage/usr/bin/other"
+(cd "$stage/usr" && find . | sort) > "$stage/before.txt"
+cmake --install build --prefix "$stage/usr" > /dev/null
+test -f "$stage/usr/share/man/man1/zwrotnica.1.gz"
+cmake --build build --target uninstall > "$stage/uninstall.txt"
+(cd "$stage/usr" && find . | sort) > "$stage/after.txt"
+diff "$stage/before.txt" "$stage/after.txt" || { echo "the uninstall changed the tree"; exit 1; }
+echo "install and uninstall: ok"
 (cd build && cpack -G DEB)
 dpkg-deb -I build/zwrotnica_*.deb | grep -E '^ (Package|Version|Depends):'
 dpkg-deb -c build/zwrotnica_*.deb | awk '{ print $3, $6 }'

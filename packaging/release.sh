@@ -13,13 +13,14 @@
 # build-release/), the toolchain file (of cmake/, or an absolute path; - for
 # the native build), the command that makes the artifact in that folder once
 # it is built, the artifact's file name (a pattern), and where it keeps its
-# licences (deb: the Debian copyright file; zip: LICENSE and
-# THIRD-PARTY-NOTICES.txt beside zwrotnica.exe; page: the same two files in
-# the page's folder and in its ZIP). Each artifact is checked for the
+# licences (deb: the Debian copyright file; zip: LICENSE.txt and
+# THIRD-PARTY-NOTICES.txt beside zwrotnica.exe; page: LICENSE and the notices
+# in the page's folder and in its ZIP, which also carries its README.txt).
+# Each artifact is checked for the
 # project's licence and for the notice of every part that the program's link
 # map (zwrotnica.map) shows linked in; the page for the notices of the
-# terminal (xterm.js) and of the Emscripten runtime. The version comes from
-# project(VERSION) in CMakeLists.txt.
+# terminal (xterm.js), of the plots (uPlot) and of the Emscripten runtime. The
+# version comes from project(VERSION) in CMakeLists.txt.
 #
 # The same commit builds the same bytes, wherever and whenever it is built
 # (docs/DEVELOPMENT.md, "Checking a release"): every time stamp is
@@ -109,6 +110,7 @@ notice_words() {
     winpthreads) printf '%s\n' 'winpthreads' 'Lockless Inc.' ;;
     xterm.js) printf '%s\n' 'xterm.js' ;;
     Emscripten) printf '%s\n' 'Emscripten' ;;
+    uPlot) printf '%s\n' 'uPlot' 'Leon Sorokin' ;;
     *) echo "release: no notice known for $1" >&2; return 1 ;;
   esac
 }
@@ -132,10 +134,11 @@ check_parts() {
   done
 }
 
-# The project's LICENSE, as DIR/LICENSE holds it (CR LF or not).
+# The project's LICENSE, as DIR/FILE (default LICENSE) holds it (CR LF or not).
 check_licence_file() {
-  if ! cmp -s <(tr -d '\r' < "$2/LICENSE") LICENSE; then
-    echo "release: $1: no LICENSE, or not the project's" >&2
+  local file=${3:-LICENSE}
+  if ! cmp -s <(tr -d '\r' < "$2/$file" 2>/dev/null) LICENSE; then
+    echo "release: $1: no $file, or not the project's" >&2
     return 1
   fi
 }
@@ -169,7 +172,7 @@ check_licences() {
     zip)
       (cd "$dir" && cmake -E tar xf "$file")
       local top=("$dir"/*/)
-      check_licence_file "$name" "${top[0]}" || return 1
+      check_licence_file "$name" "${top[0]}" LICENSE.txt || return 1
       [ -f "${top[0]}/THIRD-PARTY-NOTICES.txt" ] ||
         { echo "release: $name: no THIRD-PARTY-NOTICES.txt" >&2; return 1; }
       check_parts "$name" "${top[0]}/THIRD-PARTY-NOTICES.txt" "${parts[@]}" || return 1
@@ -184,9 +187,13 @@ check_licences() {
         [ -f "$folder/THIRD-PARTY-NOTICES.txt" ] ||
           { echo "release: $name (${folder#"$dir"/}): no THIRD-PARTY-NOTICES.txt" >&2; return 1; }
         check_parts "$name (${folder#"$dir"/})" "$folder/THIRD-PARTY-NOTICES.txt" \
-          xterm.js Emscripten || return 1
+          xterm.js Emscripten uPlot || return 1
       done
-      parts=(xterm.js Emscripten)
+      # Its README: how to serve it, and that offline use needs HTTPS.
+      grep -q 'python3 serve.py' "$folder/README.txt" 2>/dev/null &&
+        grep -q 'need HTTPS' "$folder/README.txt" ||
+        { echo "release: $name: no README.txt saying how to serve the page" >&2; return 1; }
+      parts=(xterm.js Emscripten uPlot)
       ;;
   esac
   rm -rf "$dir"

@@ -1,8 +1,9 @@
 # The Windows build's package: `cpack` in the build tree makes a ZIP file that
 # holds one folder with zwrotnica.exe, the texts written for Windows users
-# (README.txt, and the manual as zwrotnica.txt), the licence and the notices of
-# the libraries linked into the program, every text with Windows line ends so
-# that Notepad shows its lines. The program needs no DLL that Windows lacks.
+# (README.txt, and the manual as zwrotnica.txt), the licence (as LICENSE.txt,
+# which Notepad opens on a double-click) and the notices of the libraries
+# linked into the program, every text with Windows line ends so that Notepad
+# shows its lines. The program needs no DLL that Windows lacks.
 
 set(zw_win_dir ${PROJECT_BINARY_DIR}/packaging/windows)
 # GCC's run-time libraries are linked in (-static): their licence's exception
@@ -18,8 +19,8 @@ foreach(name README.txt zwrotnica.txt THIRD-PARTY-NOTICES.txt)
     @ONLY NEWLINE_STYLE CRLF)
   list(APPEND zw_win_text ${zw_win_dir}/${name})
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${zw_win_dir}/LICENSE @ONLY NEWLINE_STYLE CRLF)
-list(APPEND zw_win_text ${zw_win_dir}/LICENSE)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${zw_win_dir}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+list(APPEND zw_win_text ${zw_win_dir}/LICENSE.txt)
 
 install(TARGETS zwrotnica RUNTIME DESTINATION . COMPONENT windows)
 install(FILES ${zw_win_text} DESTINATION . COMPONENT windows)

@@ -4,7 +4,8 @@
 // the program ends the screen stays, a line below says so, and the next key
 // starts it again on a cleared terminal. The font is fitted so that the whole
 // screen and the lines below it are in view, and a screen reader gets the
-// screen's text through the terminal's own accessible copy of its rows.
+// screen's text through the terminal's own accessible copy of its rows, with
+// a sentence under each drawing that says what it shows.
 'use strict';
 
 (function () {
@@ -32,13 +33,48 @@
   const status = document.getElementById('status');
   const field = document.getElementById('keys');
   const fieldBox = document.getElementById('keys-label');
+  const layoutButton = document.getElementById('keys-layout');
+
+  // Without HTTPS (localhost aside) the browser keeps no page for use
+  // without a network and offers no install: the line below says so.
+  const insecureNote = window.isSecureContext || location.protocol === 'file:' ? ''
+    : 'Adres bez HTTPS: strona nie zadziala bez sieci i nie da sie jej zainstalowac ' +
+      '(potrzebny adres https:// albo localhost).';
+
+  // The panel beside the terminal (panel.js) is told of each design. Its
+  // files load once the menu is shown (below), so that they do not slow the
+  // first visit down; what comes before it is kept for it.
+  const panelCalls = [];
+  function toPanel(call, arg) {
+    if (window.zwrotnicaPanel) {
+      window.zwrotnicaPanel[call](arg);
+    } else {
+      panelCalls.push([call, arg]);
+    }
+  }
+  function loadPanel() {
+    // (the plots' style sheet first: the plots are made with it)
+    const style = document.createElement('link');
+    style.rel = 'stylesheet';
+    style.href = 'uPlot.min.css';
+    style.onload = style.onerror = () => {
+      for (const src of ['uPlot.iife.min.js', 'analysis.js', 'analysis_api.js', 'panel.js']) {
+        const script = document.createElement('script');
+        script.src = src;
+        script.async = false; // in this order
+        document.body.appendChild(script);
+      }
+    };
+    document.head.appendChild(style);
+  }
 
   const bridge = zwrotnicaBridge({
     starting(again) {
       if (again) {
         term.reset();
+        drawings.length = 0;
       }
-      status.textContent = '';
+      status.textContent = insecureNote;
     },
     write(bytes, done) {
       term.write(bytes, done);
@@ -49,6 +85,13 @@
     },
     failed(text) {
       status.textContent = text;
+    },
+    awaiting(what) {
+      keyboardFor(what);
+    },
+    design(d) {
+      describeDrawing(d);
+      toPanel('design', d);
     },
   });
   const send = bridge.send;
@@ -67,7 +110,7 @@
     status.textContent = 'Strone trzeba otworzyc przez serwer WWW: otwarta wprost z folderu ' +
       'nie moze wczytac programu (zwrotnica.wasm).\n' +
       'W folderze ' + folder + ' uruchom:\n' +
-      'python3 -m http.server 8000 --bind 127.0.0.1\n' +
+      'python3 serve.py (w Windows: py serve.py)\n' +
       'i otworz adres ' + address;
   }
 
@@ -77,14 +120,29 @@
     }
   }
 
+  // The accessible copy of the rows in the terminal's font, each row as high
+  // as a terminal row (page.css): the terminal sets its rows' height only
+  // when the font changes, and gives the copy the page's own font.
+  function sizeCopy() {
+    const screen = terminalBox.querySelector('.xterm-screen');
+    const rowHeight = screen ? screen.getBoundingClientRect().height / rows : 0;
+    terminalBox.style.setProperty('--zw-font-family', fontFamily);
+    terminalBox.style.setProperty('--zw-font-size', `${term.options.fontSize}px`);
+    if (rowHeight > 0) {
+      terminalBox.style.setProperty('--zw-row-height', `${rowHeight}px`);
+    }
+  }
+
   // 80 columns and 25 rows whatever the screen: the font shrinks until the
   // terminal fits the width and, with the lines below it, the height. The
   // layout viewport is what counts: an on-screen keyboard or a zoom shrinks
   // only the visual viewport, which follow() takes care of.
   function fitFont() {
     const page = document.documentElement;
-    // (less the terminal's frame and a margin)
-    const width = page.clientWidth - 10;
+    // (less the terminal's frame and a margin, and the panel where it is
+    // beside the terminal: panel.css says how wide it is then)
+    const beside = parseFloat(getComputedStyle(page).getPropertyValue('--zw-panel-beside')) || 0;
+    const width = page.clientWidth - 10 - beside;
     const ctx = document.createElement('canvas').getContext('2d');
     ctx.font = '100px ' + fontFamily;
     const perPx = ctx.measureText('M').width / 100;
@@ -109,6 +167,7 @@
       }
       setFont(lo / 4);
     }
+    sizeCopy();
   }
 
   // While the visual viewport is smaller than the page (an on-screen
@@ -181,6 +240,8 @@
   term.onData(send);
   term.open(terminalBox);
   fitFont();
+  new MutationObserver(labelRows).observe(terminalBox.querySelector('.xterm-accessibility-tree'),
+    { subtree: true, childList: true, characterData: true, attributeFilter: ['aria-posinset'] });
   main.classList.add('ready');
   window.addEventListener('resize', () => {
     fitFont();
@@ -202,12 +263,105 @@
     }
   });
   field.addEventListener('input', () => {
-    const text = field.value;
+    let text = field.value;
     field.value = '';
+    // The decimal keyboard's decimal key is the point the program reads,
+    // whatever the phone's language puts on it, as a keyboard layout would.
+    if (field.inputMode === 'decimal') {
+      text = text.replace(/,/g, '.');
+    }
     if (text !== '') {
       send(text);
     }
   });
+
+  // The field's keyboard: the letters at the menu, the decimal one at a
+  // prompt, with the full keyboard (for e and -) one tap away on the button
+  // beside the field. A tap on the button leaves the focus in the field.
+  const fullKeyboard = { label: 'abc', title: 'pelna klawiatura (z e i -)' };
+  const decimalKeyboard = { label: '123', title: 'klawiatura liczb' };
+  let awaited = 'key';
+  function showLayout(mode) {
+    field.inputMode = mode;
+    const other = mode === 'decimal' ? fullKeyboard : decimalKeyboard;
+    layoutButton.textContent = other.label;
+    layoutButton.title = other.title;
+    layoutButton.classList.toggle('shown', awaited === 'entry');
+  }
+  function keyboardFor(what) {
+    awaited = what;
+    showLayout(what === 'entry' ? 'decimal' : 'text');
+  }
+  layoutButton.addEventListener('mousedown', (e) => e.preventDefault());
+  layoutButton.addEventListener('click', () => {
+    if (awaited === 'entry') {
+      showLayout(field.inputMode === 'decimal' ? 'text' : 'decimal');
+    }
+    field.focus();
+  });
+  showLayout('text');
+
+  // Under each drawing, for a screen reader only, a sentence that says what
+  // it shows: the blank row between the drawing and "Wynik:" reads as that
+  // sentence in the terminal's accessible copy of the rows. The program says
+  // which section it drew once the result lines are out; the terminal marks
+  // the row, which it keeps track of as the screen scrolls.
+  const drawingText = {
+    d: 'Rysunek: drabinka od wejscia We: szeregowo L1, rownolegle C, szeregowo L2, ' +
+      'obciazenie Robc.',
+    g: 'Rysunek: drabinka od wejscia We: szeregowo C1, rownolegle L, szeregowo C2, ' +
+      'obciazenie Robc.',
+    s: 'Rysunek: drabinka od wejscia We: szeregowo L1 i C1 polaczone szeregowo, ' +
+      'rownolegle L2 i C2 polaczone rownolegle, szeregowo L3 i C3 polaczone szeregowo, ' +
+      'obciazenie Robc.',
+  };
+  const drawings = []; // {marker, text}
+  function describeDrawing({ section, values }) {
+    const text = drawingText[section];
+    if (text === undefined) {
+      return;
+    }
+    // Once the terminal has taken in the result lines: the cursor is on the
+    // line after them, below "Wynik:", the blank row and the drawing.
+    term.write('', () => {
+      const buffer = term.buffer.active;
+      const offset = -(values.length + 2);
+      const y = buffer.baseY + buffer.cursorY + offset;
+      const blank = buffer.getLine(y);
+      const above = buffer.getLine(y - 1);
+      if (blank && above && blank.translateToString(true) === '' &&
+          above.translateToString(true) !== '') {
+        const marker = term.registerMarker(offset);
+        if (marker) {
+          drawings.push({ marker, text });
+          labelRows();
+        }
+      }
+    });
+  }
+  // Each row of the copy knows its line (aria-posinset); the terminal
+  // rewrites a row's text whenever it redraws it, so the sentences are put
+  // back after every change.
+  function labelRows() {
+    const tree = terminalBox.querySelector('.xterm-accessibility-tree');
+    if (!tree) {
+      return;
+    }
+    const at = new Map();
+    for (let i = drawings.length - 1; i >= 0; --i) {
+      if (drawings[i].marker.isDisposed) {
+        drawings.splice(i, 1);
+      } else {
+        at.set(drawings[i].marker.line, drawings[i].text);
+      }
+    }
+    for (const row of tree.children) {
+      const text = at.get(Number(row.getAttribute('aria-posinset')) - 1);
+      if (text !== undefined && row.textContent !== text) {
+        row.textContent = text;
+      }
+    }
+  }
   // A tap on the terminal brings up the on-screen keyboard through the field.
   // (After the terminal's own handlers, which focus its hidden text area.)
   terminalBox.addEventListener('click', () => {
@@ -227,6 +381,8 @@
     get runs() { return bridge.runs; },
     // When the menu was first shown, from the page's start (ms), or null.
     get menuShownAt() { return bridge.firstWaitAt; },
+    // What the panel was told before it loaded, in order.
+    panelCalls,
   };
 
   term.focus();
@@ -234,5 +390,6 @@
     openedFromFolder();
   } else {
     bridge.start();
+    bridge.settled().then(loadPanel);
   }
 })();

@@ -41,15 +41,20 @@ const notices = existsSync(`${pageDir}/THIRD-PARTY-NOTICES.txt`)
   ? readFileSync(`${pageDir}/THIRD-PARTY-NOTICES.txt`, 'utf8') : '';
 const xtermLicence = readFileSync(`${source}/node_modules/@xterm/xterm/LICENSE`, 'utf8').trim();
 same("the notices hold xterm.js's package licence whole", notices.includes(xtermLicence), true);
-same('the notices name the parts of the program', ['xterm.js', 'Emscripten', 'musl', 'libc++',
+const uplotLicence = readFileSync(`${source}/node_modules/uplot/LICENSE`, 'utf8').trim();
+same("the notices hold uPlot's package licence whole", notices.includes(uplotLicence), true);
+same('the notices name the parts of the program', ['xterm.js', 'uPlot', 'Emscripten', 'musl', 'libc++',
   'libc++abi', 'compiler-rt', 'dlmalloc', 'Apache License', 'LLVM Exceptions']
   .filter((name) => !notices.includes(name)), []);
 
 const worker = existsSync(`${pageDir}/sw.js`) ? readFileSync(`${pageDir}/sw.js`, 'utf8') : '';
 const listed = (/const files = \[([^\]]*)\]/.exec(worker) || ['', ''])[1]
   .split(',').map((f) => f.trim().replace(/^'|'$/g, '')).filter((f) => f !== '');
+// (the server for trying the page out and its README come with the folder
+// but are not the page's)
+const beside = ['serve.py', 'README.txt'];
 const served = readdirSync(pageDir).filter((f) => !/\.(gz|br)$/.test(f) &&
-  !licences.includes(f) && f !== 'sw.js');
+  !licences.includes(f) && !beside.includes(f) && f !== 'sw.js');
 same("the worker keeps every file of the page's folder", [...listed].sort(), served.sort());
 same('the worker cache carries the version',
   worker.includes(`const cacheName = 'zwrotnica-${version}';`), true);

@@ -720,6 +720,242 @@ async function bandPassExample(browser, url) {
   await context.close();
 }
 
+// ---- a screen reader's view and the page's width, on phones and a desktop
+
+// What the accessible copy of the rows says under each drawing.
+const drawingWords = {
+  d: ['szeregowo L1', 'rownolegle C', 'szeregowo L2', 'obciazenie Robc'],
+  g: ['szeregowo C1', 'rownolegle L', 'szeregowo C2', 'obciazenie Robc'],
+  s: ['szeregowo L1 i C1', 'rownolegle L2 i C2', 'szeregowo L3 i C3', 'obciazenie Robc'],
+};
+const squeeze = (text) => text.replace(/[\s\u00a0]+/g, ' ').trim();
+
+// The rows of the terminal's accessible copy as the accessibility tree
+// gives them to a screen reader (the names of its list items, in order).
+async function treeRows(page) {
+  const tree = await page.locator('#terminal .xterm-accessibility-tree').ariaSnapshot();
+  return tree.split('\n').map((l) => l.trim()).filter((l) => l.startsWith('- listitem'))
+    .map((l) => squeeze(l.replace(/^- listitem:? ?/, '').replace(/^"(.*)"$/, '$1')));
+}
+
+// Each row of the copy as high as a terminal row, the copy as high as the
+// screen and where it is; the document and every box no wider than the
+// screen.
+function geometry(page) {
+  return page.evaluate(() => {
+    const screen = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+    const tree = document.querySelector('#terminal .xterm-accessibility-tree');
+    const box = tree.getBoundingClientRect();
+    const row = screen.height / window.zwrotnicaPage.terminal.rows;
+    const heights = Array.from(tree.children, (r) => r.getBoundingClientRect().height);
+    let widest = 0;
+    for (const e of document.querySelectorAll('body *')) {
+      const r = e.getBoundingClientRect();
+      if (r.width > 0 && getComputedStyle(e).visibility !== 'hidden') {
+        widest = Math.max(widest, r.right + window.scrollX);
+      }
+    }
+    return {
+      rowsOk: heights.length === window.zwrotnicaPage.terminal.rows &&
+        heights.every((h) => Math.abs(h - row) < 0.5),
+      heights: [...new Set(heights)],
+      row,
+      treeOk: Math.abs(box.height - screen.height) < 1 && Math.abs(box.top - screen.top) < 1,
+      width: document.documentElement.scrollWidth,
+      layoutWidth: window.innerWidth,
+      widest,
+    };
+  });
+}
+
+// At each of these sizes, a design of each kind typed one entry per line,
+// the band-pass one with its three entries on one line, and a prompt's row
+// filled to its 80th column: after each, for a second and a half, nothing
+// wider than the screen; the accessible copy's rows as high as the
+// terminal's; under each drawing the sentence that says what it shows.
+const sizes = [
+  { name: 'phone sideways 667 x 375', ...phone, viewport: { width: 667, height: 375 } },
+  { name: 'phone sideways 740 x 360', ...phone, viewport: { width: 740, height: 360 } },
+  { name: 'phone upright 390 x 844', ...phone, viewport: { width: 390, height: 844 } },
+  { name: 'desktop 1280 x 800', viewport: { width: 1280, height: 800 } },
+];
+async function readerAndWidths(browser, url) {
+  for (const size of sizes) {
+    const context = await browser.newContext(size);
+    const page = await openPage(context, url);
+    const screenWidth = size.viewport.width;
+    const widthOverTime = async (what) => {
+      let most = { width: 0, layoutWidth: 0, widest: 0 };
+      for (const until = Date.now() + 1500; Date.now() < until;) {
+        const g = await geometry(page);
+        for (const k of Object.keys(most)) {
+          most[k] = Math.max(most[k], g[k]);
+        }
+        await page.waitForTimeout(100);
+      }
+      same(`${size.name}, ${what}: for 1.5 s nothing wider than the screen`,
+        most.width <= screenWidth && most.layoutWidth <= screenWidth &&
+        most.widest <= screenWidth + 0.5, true);
+      if (most.width > screenWidth || most.widest > screenWidth + 0.5) {
+        console.log(`  document ${most.width} px, layout viewport ${most.layoutWidth} px, ` +
+          `widest box to ${most.widest.toFixed(1)} px, screen ${screenWidth} px`);
+      }
+      const g = await geometry(page);
+      same(`${size.name}, ${what}: each row of the screen reader's copy a terminal row high`,
+        g.rowsOk && g.treeOk, true);
+      if (!g.rowsOk || !g.treeOk) {
+        console.log(`  rows ${JSON.stringify(g.heights)} px, a terminal row ${g.row} px`);
+      }
+    };
+    await widthOverTime('at the menu');
+    const designs = [['d', ['1000', '8']], ['g', ['3000', '8']], ['s', ['500', '4000', '8']],
+      ['s', ['500 4000 8']]];
+    for (const [kind, entries] of designs) {
+      await type(page, kind);
+      await settled(page);
+      await enter(page, entries);
+      const what = `${kind} typed as ${entries.map((e) => `"${e}"`).join(', ')}`;
+      await widthOverTime(what);
+      // The drawing's last three rows (its first follows the entries), then
+      // the sentence, then "Wynik:", as a screen reader reads them. (The
+      // copy is brought up to date a little after the screen.)
+      const drawing = nativeDialog(kind, entries.join(' ').split(' ')).lines;
+      const wynik = drawing.lastIndexOf('Wynik:');
+      const want = drawing.slice(wynik - 4, wynik - 1).map(squeeze).concat('Rysunek', 'Wynik:');
+      let got = [];
+      for (const until = Date.now() + 3000; Date.now() < until;) {
+        const rows = await treeRows(page);
+        const at = rows.lastIndexOf('Wynik:');
+        got = rows.slice(Math.max(0, at - 4), at + 1);
+        if (got.length === 5 && got[3].startsWith('Rysunek')) {
+          break;
+        }
+        await page.waitForTimeout(100);
+      }
+      const sentence = got[3] || '';
+      same(`${size.name}, ${what}: the drawing, a sentence under it, then the results`,
+        got.map((r, i) => (i === 3 && r.startsWith('Rysunek') ? 'Rysunek' : r)), want);
+      same(`${size.name}, ${what}: the sentence names the ladder's branches in order`,
+        drawingWords[kind].every((w, i, all) => sentence.indexOf(w) >= 0 &&
+          (i === 0 || sentence.indexOf(w) > sentence.indexOf(all[i - 1]))), true);
+      await enter(page, ['0']);
+    }
+    // The terminal's screen is unchanged by the sentences: the screen shows
+    // what the native program gives.
+    const top = await screenTop(page);
+    await type(page, 'g');
+    await settled(page);
+    await enter(page, ['3000', '8']);
+    same(`${size.name}: the screen after the sentences, as the native program's`,
+      await terminalLines(page, top), nativeDialog('g', ['3000', '8']).lines);
+    // A row filled to its last column (a prompt and a long entry).
+    await type(page, 'x'.repeat(80 - prompts[1].length));
+    await settled(page);
+    await widthOverTime('a full row');
+    await page.keyboard.press('Enter');
+    await settled(page);
+    await enter(page, ['0']);
+    // The builder's panel, where the page has one: beside the terminal it is
+    // in every check above; on a phone it opens over the page.
+    const opener = page.locator('#panel-open');
+    if (await opener.count() > 0 && await opener.isVisible()) {
+      await opener.tap();
+      await page.waitForTimeout(300);
+      await widthOverTime('the panel open');
+      const closer = page.locator('#panel-close');
+      if (await closer.isVisible()) {
+        await closer.tap();
+      }
+    }
+    same(`${size.name}: no script errors`, page.zwErrors, []);
+    await context.close();
+  }
+}
+
+// The field's keyboard on a phone: the letters at the menu, the decimal
+// keyboard at a prompt, whose decimal key is the point the program reads,
+// and the full keyboard one tap away there, which passes a comma on as it
+// is (and the program refuses it, as everywhere).
+async function keyboardMode(browser, url) {
+  const context = await browser.newContext(phone);
+  const page = await openPage(context, url);
+  const mode = () => page.evaluate(() => {
+    const button = document.getElementById('keys-layout');
+    return {
+      inputmode: document.getElementById('keys').getAttribute('inputmode'),
+      button: getComputedStyle(button).visibility === 'visible' ? button.textContent : null,
+      focus: document.activeElement.id,
+    };
+  });
+  await page.tap('#terminal');
+  await page.waitForFunction(() => document.activeElement.id === 'keys', null, { timeout: 2000 })
+    .catch(() => {});
+  same('keyboard: at the menu, the letters', await mode(),
+    { inputmode: 'text', button: null, focus: 'keys' });
+  const top = await screenTop(page);
+  await page.keyboard.type('g');
+  await settled(page);
+  same('keyboard: at a prompt, the decimal keyboard with the full one a tap away', await mode(),
+    { inputmode: 'decimal', button: 'abc', focus: 'keys' });
+  await page.keyboard.type('2500,5');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  await page.tap('#keys-layout');
+  same('keyboard: a tap on abc, the full keyboard, the field keeps the focus', await mode(),
+    { inputmode: 'text', button: '123', focus: 'keys' });
+  await page.keyboard.type('4,7');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  same('keyboard: the full keyboard kept while the dialog asks again', await mode(),
+    { inputmode: 'text', button: '123', focus: 'keys' });
+  await page.tap('#keys-layout');
+  same('keyboard: a tap on 123, the decimal keyboard', (await mode()).inputmode, 'decimal');
+  await page.keyboard.type('8');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  same('keyboard: the decimal key as a point, a comma typed on the full keyboard refused',
+    await terminalLines(page, top), nativeDialog('g', ['2500.5', '4,7', '8']).lines);
+  await page.keyboard.type('0');
+  await page.keyboard.press('Enter');
+  await settled(page);
+  same('keyboard: back at the menu, the letters', await mode(),
+    { inputmode: 'text', button: null, focus: 'keys' });
+  await page.keyboard.type('d');
+  await settled(page);
+  same('keyboard: the next dialog starts with the decimal keyboard', (await mode()).inputmode,
+    'decimal');
+  same('keyboard: no script errors', page.zwErrors, []);
+  await context.close();
+}
+
+// On an address without HTTPS (not localhost) the line under the terminal
+// says that the page will not work offline nor install there; on
+// 127.0.0.1 it says nothing.
+async function insecureNote(url) {
+  const port = new URL(url).port;
+  const browser = await playwright.chromium.launch({
+    executablePath: chromiumPath, headless: true,
+    args: ['--host-resolver-rules=MAP zwrotnica.test 127.0.0.1'],
+  });
+  try {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
+    const page = await openPage(context, `http://zwrotnica.test:${port}/`);
+    const said = await statusLine(page);
+    same('not a secure context: the line under the terminal says what is lost and why',
+      [await page.evaluate(() => window.isSecureContext), /HTTPS/.test(said),
+        /bez sieci/.test(said), /zainstalowac/.test(said)], [false, true, true, true]);
+    await type(page, 'k');
+    await settled(page);
+    same('not a secure context: the end line as elsewhere', await statusLine(page), endLine(0));
+    await restart(page);
+    same('not a secure context: the line again after a restart', await statusLine(page), said);
+    same('not a secure context: no script errors', page.zwErrors, []);
+    await context.close();
+  } finally {
+    await browser.close();
+  }
+}
+
 // Opened from a folder, the page cannot load its program: it says how to
 // serve the folder, and where to go then.
 async function fromFolder(browser) {
@@ -731,7 +967,7 @@ async function fromFolder(browser) {
   const said = await page.waitForFunction(() => document.getElementById('status').textContent !== '',
     null, { timeout: 5000 }).then(() => statusLine(page), () => '');
   const wants = ['serwer WWW', `W folderze ${pageDir}/ uruchom:`,
-    'python3 -m http.server 8000 --bind 127.0.0.1', 'http://127.0.0.1:8000/'];
+    'python3 serve.py (w Windows: py serve.py)', 'http://127.0.0.1:8000/'];
   same('opened from a folder: how to serve it', wants.filter((w) => !said.includes(w)), []);
   same('opened from a folder: no load failure', /Failed to fetch|Nie udalo sie/.test(said), false);
   same('opened from a folder: no script errors', errors, []);
@@ -756,6 +992,9 @@ try {
   await phoneChecks(browser, url);
   await uprightChecks(browser, url);
   await bandPassExample(browser, url);
+  await readerAndWidths(browser, url);
+  await keyboardMode(browser, url);
+  await insecureNote(url);
   await fromFolder(browser);
 } finally {
   await browser.close();
