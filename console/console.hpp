@@ -91,8 +91,11 @@ void drop_line();
 
 // Tells a page that holds the console of the design just printed (its
 // section's menu key, the entries as asked, the element values as printed);
-// writes nothing, and does nothing where there is no page.
-void report_design(char section, std::span<const double> entries, std::span<const double> values);
+// writes nothing, and does nothing where there is no page. The spans are
+// taken by reference: by value, g++ for 32-bit ARM notes at every call that
+// their passing changed in GCC 7.1.
+void report_design(char section, const std::span<const double>& entries,
+                   const std::span<const double>& values);
 
 // The one way out on a failure: flushes the output, restores the terminal,
 // writes `message` to the error output and exits with `status`.

@@ -2,7 +2,8 @@
 #include "console/console.hpp"
 #include "console/platform.hpp"
 
-void report_design(char section, std::span<const double> entries, std::span<const double> values)
+void report_design(char section, const std::span<const double>& entries,
+                   const std::span<const double>& values)
 {
     platform::tell_design(section, entries.data(), entries.size(), values.data(), values.size());
 }
