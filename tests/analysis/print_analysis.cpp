@@ -41,6 +41,7 @@
 #include "analysis/analysis.hpp"
 #include "calc/elements.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -296,8 +297,12 @@ int main(int argc, char** argv)
                    ",\"chosen\":" + json(p.chosen) +
                    ",\"deviation_percent\":" + json(p.deviation_percent) + "}";
         }
-        const analysis::Peak d = analysis::largest_deviation(e, c);
-        out += "],\"cutoffs_exact\":" + json(analysis::cutoffs(e)) +
+        // The deviation is the chosen parts' (with the coils' resistance)
+        // from the design as printed, whose coils have none.
+        Network printed = e;
+        std::fill(printed.coil_ohms.begin(), printed.coil_ohms.end(), 0.0);
+        const analysis::Peak d = analysis::largest_deviation(printed, c);
+        out += "],\"cutoffs_exact\":" + json(analysis::cutoffs(printed)) +
                ",\"cutoffs_chosen\":" + json(analysis::cutoffs(c)) +
                ",\"deviation\":{\"db\":" + json(d.value) + ",\"at\":" + json(d.at) +
                "},\"spread\":[";

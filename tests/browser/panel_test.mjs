@@ -278,10 +278,11 @@ async function choicesCheck(page) {
     n.parts.flatMap((p) => (p.pair ? p.pair.filter((v) => v > 0) : [p.single])), 6);
   sameFigures('E24 pairs: the deviations', shown.rows.map((r) => numbers(r[3])[0]),
     n.parts.map((p) => p.deviation_percent), 3, 2);
-  // (the deviation is from the design as printed, without the coil's
-  // resistance, which the printer puts into both: not compared here)
-  sameFigures('E24 pairs, a coil of 0.5 ohm, 10 %: the cut-off and its spread',
-    designFacts(shown.facts).slice(0, 4), [n.cutoffs_chosen[0], 3000, n.spread[0].low, n.spread[0].high]);
+  // (the deviation is the chosen parts', with the coil's resistance, from
+  // the design as printed, without it)
+  sameFigures('E24 pairs, a coil of 0.5 ohm, 10 %: the cut-off, its spread and the deviation',
+    designFacts(shown.facts), [n.cutoffs_chosen[0], 3000, n.spread[0].low, n.spread[0].high,
+      n.deviation.db, n.deviation.at], 5, 2);
   await choose(page, '#series', '12');
   await tick(page, '#pairs', false);
   await enterValue(page, '#parts tbody tr:nth-child(2) input', '0');
