@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Line and branch coverage of the program's own files (num/, calc/, console/,
+# Line and branch coverage of the program's own files (num/, calc/, analysis/, console/,
 # ui/) by what a build's test run executed, counted by gcov: per folder, per
 # file, and the lines never run, as ranges. Files of those folders that the
 # build did not compile (another platform's) are named as such. It reports; no
@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build-coverage}" && pwd)
 gcov=${GCOV:-gcov}
-folders=(num calc console ui)
+folders=(num calc analysis console ui)
 
 command -v "$gcov" >/dev/null || { echo "coverage: $gcov is needed" >&2; exit 2; }
 mapfile -t counts < <(find "$build" -name '*.gcda' | sort)
@@ -103,7 +103,7 @@ find "$work" -name '*.gcov' -print0 | xargs -0 awk -v root="$root/" -v list="${s
       tl += lines[p]; tlr += lines_run[p]; tb += branches[p]; tbt += branches_taken[p]
     }
     printf "%-34s %21s   %21s\n", "coverage by the test run", "lines run", "branches taken"
-    nd = split("num/ calc/ console/ ui/", order, " ")
+    nd = split("num/ calc/ analysis/ console/ ui/", order, " ")
     for (i = 1; i <= nd; i++) {
       d = order[i]
       printf "%-34s %6d of %6d %s   %6d of %6d %s\n", d, flr[d], fl[d], pct(flr[d], fl[d]),
