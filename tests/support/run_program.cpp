@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string_view>
 
 #ifndef ZW_PROGRAM_CRLF
 #define ZW_PROGRAM_CRLF 0
@@ -161,17 +162,42 @@ Outcome run_held(const std::string& input, const std::vector<std::string>& args,
     return run;
 }
 
+// wine, the wrapper of the Windows build's tests, now and then fails to
+// start a process and says so itself ("ShellExecuteEx failed", after its
+// "Application could not be started"), words the program never writes: such
+// a start is tried again, twice at most. The program has read nothing then.
+bool wine_did_not_start_it(const Outcome& run)
+{
+    constexpr std::string_view said = "ShellExecuteEx failed";
+    return !wrapper_words().empty() &&
+           (run.out.find(said) != std::string::npos || run.err.find(said) != std::string::npos);
+}
+
+Outcome run_started(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
+                    Redirect redirect, sigpipe on_sigpipe, std::size_t cap, std::size_t hold_at,
+                    const std::string& hold_until)
+{
+    Outcome run;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run = run_held(input, args, timeout_ms, redirect, on_sigpipe, cap, hold_at, hold_until);
+        if (!wine_did_not_start_it(run)) {
+            break;
+        }
+    }
+    return run;
+}
+
 } // namespace
 
 Outcome run_program(const std::string& input, const std::vector<std::string>& args, int timeout_ms,
                     Redirect redirect, sigpipe on_sigpipe, std::size_t cap)
 {
-    return run_held(input, args, timeout_ms, redirect, on_sigpipe, cap, input.size(), "");
+    return run_started(input, args, timeout_ms, redirect, on_sigpipe, cap, input.size(), "");
 }
 
 Outcome run_program_in_two_parts(const std::string& first, const std::string& shown,
                                  const std::string& second)
 {
-    return run_held(first + second, {}, 10000, {}, sigpipe::default_action, capture_cap,
-                    first.size(), shown);
+    return run_started(first + second, {}, 10000, {}, sigpipe::default_action, capture_cap,
+                       first.size(), shown);
 }
