@@ -95,9 +95,12 @@ for (const c of cases) {
       near(p.deviation, q.deviation_percent, 1e-9, `${what} part ${i} deviation`);
     });
     const chosen = a.chosen(net, parts);
-    allNear(a.cutoffs(net), n.cutoffs_exact, 1e-12, `${what} exact cut-offs`);
+    // The design as printed, whose coils have no resistance: the exact
+    // cut-offs and what the chosen parts (with the coils') deviate from.
+    const printed = a.network({ section: given.section, entries: given.entries, values: n.values });
+    allNear(a.cutoffs(printed), n.cutoffs_exact, 1e-12, `${what} exact cut-offs`);
     allNear(a.cutoffs(chosen), n.cutoffs_chosen, 1e-12, `${what} chosen cut-offs`);
-    const d = a.deviation(net, chosen);
+    const d = a.deviation(printed, chosen);
     near(d.db, n.deviation.db, 1e-9, `${what} deviation`);
     near(d.at, n.deviation.at, 1e-6, `${what} deviation's frequency`);
     const spread = a.spread(chosen, j.tolerance);
