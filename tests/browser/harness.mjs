@@ -19,6 +19,29 @@ export function loadPlaywright() {
   }
 }
 
+// playwright-core and the chromium it drives (--chromium, or the first on
+// PATH); without either the test ends as skipped (status 77), or with
+// `status` when it has already failed.
+export function browserOrSkip(args, status = 77) {
+  const playwright = loadPlaywright();
+  const chromiumPath = args.chromium || findChromium();
+  if (playwright === null || chromiumPath === null) {
+    console.log('SKIPPED: needs chromium on PATH and `npm ci` (playwright-core)');
+    process.exit(status);
+  }
+  return { playwright, chromiumPath };
+}
+
+// Ends the test (status 1) when one of the [what, path] files is missing.
+export function requireFiles(files) {
+  for (const [what, path] of files) {
+    if (!existsSync(path)) {
+      console.error(`no ${what} at ${path}`);
+      process.exit(1);
+    }
+  }
+}
+
 // --name value pairs.
 export function parseArgs(argv) {
   const args = {};

@@ -15,8 +15,8 @@ import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 
 import {
-  checks, findChromium, loadPlaywright, openPage, parseArgs, runNative, screenTop, serve,
-  settled, terminalLines,
+  browserOrSkip, checks, openPage, parseArgs, runNative, screenTop, serve, settled,
+  terminalLines,
 } from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
@@ -76,12 +76,7 @@ same('each file has its gzip and brotli copy, with the same bytes', stale, []);
 
 // ---- in chromium
 
-const playwright = loadPlaywright();
-const chromiumPath = args.chromium || findChromium();
-if (playwright === null || chromiumPath === null) {
-  console.log('SKIPPED: needs chromium on PATH and `npm ci` (playwright-core)');
-  process.exit(failures() === 0 ? 77 : 1);
-}
+const { playwright, chromiumPath } = browserOrSkip(args, failures() === 0 ? 77 : 1);
 
 // The result lines of a band-pass design by the native program.
 const entries = ['500', '4000', '8'];

@@ -10,30 +10,19 @@
 //        [--chromium PATH] [--screenshot FILE] [--designs N] [--seed N]
 //
 // Exit status 77 (skipped) when there is no chromium or no playwright-core.
-import { existsSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
 import {
-  findChromium, launch, loadPlaywright, openPage, parseArgs, runNative, screenRows,
-  screenTop, serve, settled, statusLine, terminalLines, checks,
+  browserOrSkip, checks, launch, openPage, parseArgs, requireFiles, runNative, screenRows,
+  screenTop, serve, settled, statusLine, terminalLines,
 } from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
-const playwright = loadPlaywright();
-const chromiumPath = args.chromium || findChromium();
-if (playwright === null || chromiumPath === null) {
-  console.log('SKIPPED: needs chromium on PATH and `npm ci` (playwright-core)');
-  process.exit(77);
-}
+const { playwright, chromiumPath } = browserOrSkip(args);
 const native = resolve(args.native || 'build/zwrotnica');
 const pageDir = resolve(args.page || 'build-browser/page');
-for (const [what, path] of [['native program', native], ['page', `${pageDir}/index.html`]]) {
-  if (!existsSync(path)) {
-    console.error(`no ${what} at ${path}`);
-    process.exit(1);
-  }
-}
+requireFiles([['native program', native], ['page', `${pageDir}/index.html`]]);
 const axePath = createRequire(import.meta.url).resolve('../../node_modules/axe-core/axe.min.js');
 const designCount = Number(args.designs || 210);
 const seed = Number(args.seed || 20261223);

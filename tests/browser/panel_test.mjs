@@ -14,30 +14,20 @@
 // PROGRAM is the native analysis printer of the tests' build. Exit status 77
 // (skipped) when there is no chromium or no playwright-core.
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import {
-  checks, findChromium, launch, loadPlaywright, openPage, parseArgs, screenRows, serve, settled,
+  browserOrSkip, checks, launch, openPage, parseArgs, requireFiles, screenRows, serve, settled,
 } from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
-const playwright = loadPlaywright();
-const chromiumPath = args.chromium || findChromium();
-if (playwright === null || chromiumPath === null) {
-  console.log('SKIPPED: needs chromium on PATH and `npm ci` (playwright-core)');
-  process.exit(77);
-}
+const { playwright, chromiumPath } = browserOrSkip(args);
 const pageDir = resolve(args.page || 'build-browser/page');
 const analysisProgram = resolve(args.analysis || 'build/tests/analysis/print_analysis');
-for (const [what, path] of [['analysis program', analysisProgram], ['page', `${pageDir}/index.html`]]) {
-  if (!existsSync(path)) {
-    console.error(`no ${what} at ${path}`);
-    process.exit(1);
-  }
-}
+requireFiles([['analysis program', analysisProgram], ['page', `${pageDir}/index.html`]]);
 const axePath = createRequire(import.meta.url).resolve('../../node_modules/axe-core/axe.min.js');
 const ngspice = spawnSync('ngspice', ['--version'], { encoding: 'utf8' }).status === 0;
 
