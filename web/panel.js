@@ -431,12 +431,12 @@
   let requests = 0;
   let workerMs = null;
   worker.onmessage = (e) => {
-    const { id, result, error, ms } = e.data;
+    const { id, result, error, load, ms } = e.data;
     const w = waiting.get(id);
     waiting.delete(id);
     workerMs = ms;
     if (error !== undefined) {
-      w.reject(new Error(error));
+      w.reject(Object.assign(new Error(error), { load }));
     } else {
       w.resolve(result);
     }
@@ -668,7 +668,7 @@
 
   function showExport() {
     partsText.value = partsListText();
-    if (exportSaid.textContent.startsWith(unanalysable)) {
+    if (exportSaid.textContent.startsWith(unanalysable) || exportSaid.textContent.startsWith(unloaded)) {
       exportSaid.textContent = '';
     }
   }
@@ -712,8 +712,10 @@
   // values down to the smallest double and up to the largest): its figures
   // are left blank and the last line of the tab says why.
   const unanalysable = 'Tego nie da sie przeanalizowac: wartosci sa poza zakresem analizy';
+  const unloaded = 'Nie udalo sie wczytac analizy (analysis.wasm)';
   function cannot(e) {
-    const why = `${unanalysable} (${e && e.message ? e.message : String(e)}).`;
+    const message = e && e.message ? e.message : String(e);
+    const why = e && e.load ? `${unloaded}: ${message}` : `${unanalysable} (${message}).`;
     if (shownTab === 'design') {
       partRows.forEach((r) => { r.row.style.visibility = 'hidden'; });
       clearPlots(plots.response, plots.load);
@@ -888,7 +890,7 @@
     frequencies = a.frequencies(points);
     refresh();
   }, (e) => {
-    empty.textContent = 'Nie udalo sie wczytac analizy (analysis.wasm): ' + String(e);
+    empty.textContent = `${unloaded}: ${String(e)}`;
     box.prepend(empty);
   });
 

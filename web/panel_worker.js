@@ -4,13 +4,27 @@
 // all by the analysis module (analysis.js, analysis_api.js) in a worker of
 // its own, so that the terminal is not kept waiting while they run. The
 // panel (panel.js) sends {id, kind: 'design'|'system', ...} and gets back
-// {id, result, ms} or {id, error}.
+// {id, result, ms} or {id, error, load} (load: the module could not be
+// loaded).
 'use strict';
 
 /* global zwrotnicaAnalysis */
 importScripts('analysis.js', 'analysis_api.js');
 
-const ready = zwrotnicaAnalysis();
+// The module, loaded at once. A load that fails (the network lost during the
+// first visit) is tried again at the next request, and the requests it
+// fails are told that it was the load, not their values.
+let loading = null;
+function analysis() {
+  if (loading === null) {
+    loading = zwrotnicaAnalysis().catch((e) => {
+      loading = null;
+      throw Object.assign(new Error(e && e.message ? e.message : String(e)), { load: true });
+    });
+  }
+  return loading;
+}
+analysis().catch(() => {});
 
 // A design's figures: `exact` and `chosen` are its networks as designed and
 // with the chosen parts.
@@ -31,11 +45,12 @@ function system(a, { ways, frequencies }) {
 
 self.onmessage = (event) => {
   const request = event.data;
-  ready.then((a) => {
+  // (a load that fails while the request waits for it is tried once more)
+  analysis().catch(() => analysis()).then((a) => {
     const started = performance.now();
     const result = (request.kind === 'design' ? design : system)(a, request);
     self.postMessage({ id: request.id, result, ms: performance.now() - started });
   }).catch((e) => {
-    self.postMessage({ id: request.id, error: e && e.message ? e.message : String(e) });
+    self.postMessage({ id: request.id, error: e && e.message ? e.message : String(e), load: e.load === true });
   });
 };

@@ -6,7 +6,8 @@
 // netlist runs in ngspice and gives the panel's figures; the parts list
 // copied and saved as CSV; keyboard alone; axe-core on every tab; nothing
 // moves; on a phone held sideways one tap away and back with the terminal
-// as it was; upright as before; offline; its files loaded after the menu.
+// as it was; upright as before; offline; its files loaded after the menu;
+// the module's load in the worker lost once and tried again.
 //
 //   node tests/browser/panel_test.mjs --page DIR --analysis PROGRAM
 //        [--chromium PATH] [--screenshot FILE]
@@ -610,6 +611,35 @@ async function offlineCheck(browser, work) {
   await context.close();
 }
 
+// ---- a lost load
+
+// The network lost while the worker loads the module on a first visit: the
+// next design loads it again and shows its figures, and nothing is left
+// unhandled.
+async function lostLoadCheck(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  let lost = 0;
+  await context.route('**/analysis.wasm', async (route) => {
+    const from = (await route.request().allHeaders()).referer || '';
+    if (from.endsWith('/panel_worker.js') && lost === 0) {
+      ++lost;
+      await route.abort('internetdisconnected');
+    } else {
+      await route.continue();
+    }
+  });
+  const page = await openPage(context, url);
+  await panelReady(page);
+  await design(page, 'g', ['3000', '8']);
+  const n = nativeAnalysis(['g 3000 8']).ways[0];
+  same('a lost load: the worker\'s first load was lost', lost, 1);
+  sameFigures('a lost load: the cut-off, its spread and the largest deviation',
+    designFacts((await shownDesign(page)).facts),
+    [n.cutoffs_chosen[0], 3000, n.spread[0].low, n.spread[0].high, n.deviation.db, n.deviation.at], 5, 2);
+  same('a lost load: no script errors', page.zwErrors, []);
+  await context.close();
+}
+
 const work = mkdtempSync(join(tmpdir(), 'zw-panel-'));
 process.on('exit', () => rmSync(work, { recursive: true, force: true }));
 const { url, stop } = await serve(pageDir);
@@ -618,6 +648,7 @@ try {
   await desktopChecks(browser, url, work);
   await phoneChecks(browser, url);
   await offlineCheck(browser, work);
+  await lostLoadCheck(browser, url);
 } finally {
   await browser.close();
   await stop();
