@@ -430,7 +430,14 @@
   const waiting = new Map();
   let requests = 0;
   let workerMs = null;
+  let firstLoadDone;
+  const workerFirstLoad = new Promise((done) => { firstLoadDone = done; });
+  worker.onerror = () => firstLoadDone(); // (its own script not loaded)
   worker.onmessage = (e) => {
+    if (e.data.loaded !== undefined) {
+      firstLoadDone();
+      return;
+    }
     const { id, result, error, load, ms } = e.data;
     const w = waiting.get(id);
     waiting.delete(id);
@@ -885,14 +892,16 @@
   let held = false;
 
   showTab('design');
-  const ready = zwrotnicaAnalysis().then((a) => {
+  // (settled once the page's module and the worker's first load of its own
+  // have: from then on nothing of the panel is still arriving)
+  const ready = Promise.all([zwrotnicaAnalysis().then((a) => {
     api = a;
     frequencies = a.frequencies(points);
     refresh();
   }, (e) => {
     empty.textContent = `${unloaded}: ${String(e)}`;
     box.prepend(empty);
-  });
+  }), workerFirstLoad]).then(() => undefined);
 
   window.zwrotnicaPanel = {
     design,

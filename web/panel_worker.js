@@ -24,7 +24,8 @@ function analysis() {
   }
   return loading;
 }
-analysis().catch(() => {});
+// (the panel is told once how the first load went: {loaded})
+analysis().then(() => self.postMessage({ loaded: true }), () => self.postMessage({ loaded: false }));
 
 // A design's figures: `exact` and `chosen` are its networks as designed and
 // with the chosen parts.

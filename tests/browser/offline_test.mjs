@@ -135,6 +135,10 @@ try {
   const server = await serve(copy);
   const context = await browser.newContext({ viewport: { width: 1024, height: 640 } });
   const page = await openPage(context, server.url);
+  // (the panel's files, which load after the menu, all arrived: none is in
+  // flight when the server stops below)
+  await page.waitForFunction(() => window.zwrotnicaPanel !== undefined, null, { timeout: 20000 });
+  await page.evaluate(() => window.zwrotnicaPanel.ready);
   const failed = [];
   page.on('requestfailed', (r) => failed.push(r.url()));
   same('first visit: the worker controls the page, every file kept under the version',
