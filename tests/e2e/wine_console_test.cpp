@@ -36,31 +36,24 @@ std::string windows_path(std::string path)
     return "Z:" + path;
 }
 
-// A command on a new pseudo-terminal; what it writes is kept without the
-// cursor hiding and showing that wine's console puts around each update.
+// A command on a new pseudo-terminal, waited for until it writes `first`;
+// what it writes is kept without the cursor hiding and showing that wine's
+// console puts around each update. wine now and then fails to start a
+// process and says so itself ("ShellExecuteEx failed"), words the program
+// never writes: such a start is tried again, twice at most.
 class WineConsole {
   public:
-    explicit WineConsole(const std::vector<std::string>& command)
+    WineConsole(const std::vector<std::string>& command, const std::string& first)
     {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        pid_ = forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ == 0) {
-            setenv("WINEDEBUG", "-all", 1);
-            exec_command(command);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            start(command);
+            if (wait_for(first) || out_.find("ShellExecuteEx failed") == std::string::npos) {
+                return;
+            }
+            stop();
         }
     }
-    ~WineConsole()
-    {
-        if (pid_ > 0 && finish(0) == -1) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) {
-            close(master_);
-        }
-    }
+    ~WineConsole() { stop(); }
     WineConsole(const WineConsole&) = delete;
     WineConsole& operator=(const WineConsole&) = delete;
 
@@ -102,6 +95,31 @@ class WineConsole {
     const std::string& output() const { return out_; }
 
   private:
+    void start(const std::vector<std::string>& command)
+    {
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            setenv("WINEDEBUG", "-all", 1);
+            exec_command(command);
+        }
+    }
+    void stop()
+    {
+        if (pid_ > 0 && finish(0) == -1) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+        if (master_ >= 0) {
+            close(master_);
+        }
+        master_ = -1;
+        raw_.clear();
+        out_.clear();
+    }
     // False when nothing came in time or the terminal closed.
     bool drain(int timeout_ms)
     {
@@ -161,7 +179,7 @@ class WineConsoleTest : public testing::Test {
 
 TEST_F(WineConsoleTest, MenuOnAClearedScreenKeysNotEchoed)
 {
-    WineConsole con(program());
+    WineConsole con(program(), last_menu_line);
     ASSERT_TRUE(con.wait_for(last_menu_line)) << testing::PrintToString(con.output());
     const std::size_t first_menu = con.output().find("PROJEKTOWANIE ");
     EXPECT_NE(con.output().rfind("\x1b[2J", first_menu), std::string::npos)
@@ -199,7 +217,7 @@ TEST_F(WineConsoleTest, MenuOnAClearedScreenKeysNotEchoed)
 
 TEST_F(WineConsoleTest, ADesignWithEchoedEntriesThenZeroBackToTheMenu)
 {
-    WineConsole con(program());
+    WineConsole con(program(), last_menu_line);
     ASSERT_TRUE(con.wait_for(last_menu_line));
     con.send("d");
     ASSERT_TRUE(con.wait_for("fg[Hz] ="));
@@ -228,7 +246,7 @@ TEST_F(WineConsoleTest, ADesignWithEchoedEntriesThenZeroBackToTheMenu)
 // after the prompt, as if typed there.
 TEST_F(WineConsoleTest, KeysTypedAheadAreEchoedAfterThePrompt)
 {
-    WineConsole con(program());
+    WineConsole con(program(), last_menu_line);
     ASSERT_TRUE(con.wait_for(last_menu_line));
     con.settle(300);
     con.send("xd1000");
@@ -277,7 +295,7 @@ TEST_F(WineConsoleTest, TheShellReadsAndEchoesLinesAfterTheProgram)
         {"the fault exit", {"d", "1e-300 1e6\r"}, "3"},
     };
     for (const auto& way : ways) {
-        WineConsole con(shell());
+        WineConsole con(shell(), "zw>");
         ASSERT_TRUE(con.wait_for("zw>")) << way.name << testing::PrintToString(con.output());
         // Until wine's console has taken the terminal over, the terminal's
         // own line mode would take the keys.
