@@ -224,3 +224,25 @@ export function checks(gotName = 'got', wantName = 'want') {
     count: () => count,
   };
 }
+
+// The sum of every layout shift the browser reports from the page's start,
+// and the parts that moved: an init script (context.addInitScript), read by
+// layoutShifts().
+export function countLayoutShifts() {
+  window.zwLayoutShifts = { sum: 0, moved: [] };
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) {
+      window.zwLayoutShifts.sum += e.value;
+      for (const s of e.sources || []) {
+        const n = s.node;
+        window.zwLayoutShifts.moved.push(n ? n.id || n.className || n.nodeName : '?');
+      }
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
+export async function layoutShifts(page) {
+  // (the observer hears of a frame's shifts in a task after it)
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
+  return page.evaluate(() => window.zwLayoutShifts);
+}

@@ -14,8 +14,8 @@ import { createRequire } from 'node:module';
 import { resolve } from 'node:path';
 
 import {
-  browserOrSkip, checks, launch, openPage, parseArgs, requireFiles, runNative, screenRows,
-  screenTop, serve, settled, statusLine, terminalLines,
+  browserOrSkip, checks, countLayoutShifts, launch, layoutShifts, openPage, parseArgs, requireFiles,
+  runNative, screenRows, screenTop, serve, settled, statusLine, terminalLines,
 } from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
@@ -286,27 +286,6 @@ function within(a, b, axes = 'xy') {
   return a !== null && b !== null &&
     (!axes.includes('x') || (a.left >= b.left - slack && a.right <= b.right + slack)) &&
     (!axes.includes('y') || (a.top >= b.top - slack && a.bottom <= b.bottom + slack));
-}
-
-// The sum of every layout shift the browser reports from the page's start,
-// and the parts that moved.
-function countLayoutShifts() {
-  window.zwLayoutShifts = { sum: 0, moved: [] };
-  new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) {
-      window.zwLayoutShifts.sum += e.value;
-      for (const s of e.sources || []) {
-        const n = s.node;
-        window.zwLayoutShifts.moved.push(n ? n.id || n.className || n.nodeName : '?');
-      }
-    }
-  }).observe({ type: 'layout-shift', buffered: true });
-}
-
-async function layoutShifts(page) {
-  // (the observer hears of a frame's shifts in a task after it)
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
-  return page.evaluate(() => window.zwLayoutShifts);
 }
 
 // axe-core over the whole page: no violation; what it could not decide is

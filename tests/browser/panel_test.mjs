@@ -21,7 +21,8 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import {
-  browserOrSkip, checks, launch, openPage, parseArgs, requireFiles, screenRows, serve, settled,
+  browserOrSkip, checks, countLayoutShifts, launch, layoutShifts, openPage, parseArgs, requireFiles,
+  screenRows, serve, settled,
 } from './harness.mjs';
 
 const args = parseArgs(process.argv.slice(2));
@@ -94,23 +95,9 @@ function gridExtremes(freqs, values) {
 
 // ---- the page
 
-// The sum of every layout shift from the page's start.
-function countLayoutShifts() {
-  window.zwLayoutShifts = { sum: 0, moved: [] };
-  new PerformanceObserver((list) => {
-    for (const e of list.getEntries()) {
-      window.zwLayoutShifts.sum += e.value;
-      for (const s of e.sources || []) {
-        const n = s.node;
-        window.zwLayoutShifts.moved.push(n ? n.id || n.className || n.nodeName : '?');
-      }
-    }
-  }).observe({ type: 'layout-shift', buffered: true });
-}
-
-async function layoutShifts(page, where) {
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 50))));
-  const shifts = await page.evaluate(() => window.zwLayoutShifts);
+// That nothing moved from the page's start.
+async function noLayoutShift(page, where) {
+  const shifts = await layoutShifts(page);
   same(`${where}: the sum of the layout shifts`, shifts.sum, 0);
   if (shifts.sum !== 0) {
     console.log(`  moved: ${shifts.moved.join(', ')}`);
@@ -514,7 +501,7 @@ async function desktopChecks(browser, url, work) {
   await exportsCheck(page, work);
   await axeCheck(page, 'the export tab');
   await keyboardCheck(page);
-  await layoutShifts(page, '1280 x 800, every check');
+  await noLayoutShift(page, '1280 x 800, every check');
   same('1280 x 800: no script errors', page.zwErrors, []);
 
   // The panel's files came after the menu was shown.
@@ -574,7 +561,7 @@ async function phoneChecks(browser, url) {
   await page.waitForFunction(() => window.zwrotnicaPanel.designs.length === 2);
   same('844 x 390: the dialog went on', await page.evaluate(() =>
     window.zwrotnicaPanel.designs[1].entries), [500, 4000, 8]);
-  await layoutShifts(page, '844 x 390');
+  await noLayoutShift(page, '844 x 390');
   same('844 x 390: no script errors', page.zwErrors, []);
   await context.close();
 
