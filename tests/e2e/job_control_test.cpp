@@ -83,11 +83,10 @@ TEST(JobControl, CtrlZAtAPromptStopAndContinueWithTheOutputIntoAPipe)
     options.job_control = true;
     options.output_on_terminal = false;
     PtySession pty(options);
+    // (the output into a pipe: its lines end in \n alone)
     ASSERT_TRUE(pty.wait_for("k - koniec programu\n"));
     ASSERT_TRUE(pty.wait_mode(true));
-    pty.send("d");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
-    ASSERT_TRUE(pty.wait_mode(false));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
     pty.send("12");
     ASSERT_TRUE(pty.wait_terminal("12"));
     pty.send("\x1a");

@@ -278,11 +278,10 @@ TEST(Terminal, TheEchoGoesToTheTerminal)
     options.output_on_terminal = false;
     options.error_file = errors;
     PtySession pty(options);
+    // (the output into a pipe: its lines end in \n alone)
     ASSERT_TRUE(pty.wait_for("k - koniec programu\n"));
     ASSERT_TRUE(pty.wait_mode(true));
-    pty.send("d");
-    ASSERT_TRUE(pty.wait_for("fg[Hz] = "));
-    ASSERT_TRUE(pty.wait_mode(false));
+    ASSERT_NO_FATAL_FAILURE(await_lowpass_prompt(pty));
     pty.send("1000\r");
     ASSERT_TRUE(pty.wait_for("Robc[ohm] = "));
     pty.send("0\r");
