@@ -49,20 +49,36 @@ template <typename At> double bisect(const At& at, double x, double y)
     return x + (y - x) / 2;
 }
 
-} // namespace
+// The grid of both searches: from log(low) in `steps` equal steps to
+// log(high), at least per_decade of them to a decade and at least 2; x(i) is
+// the log of its point i.
+struct LogGrid {
+    double lo;
+    double step;
+    int steps;
+    double x(int i) const { return lo + step * i; }
+};
 
-Peak maximize(Function fn, const void* context, double low, double high, int per_decade)
+LogGrid log_grid(double low, double high, int per_decade)
 {
     const double lo = std::log(low);
     const double hi = std::log(high);
     const int steps =
         std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
-    const double step = (hi - lo) / steps;
+    return {lo, (hi - lo) / steps, steps};
+}
+
+} // namespace
+
+Peak maximize(Function fn, const void* context, double low, double high, int per_decade)
+{
+    const LogGrid grid = log_grid(low, high, per_decade);
+    const int steps = grid.steps;
     const auto at = [&](double x) { return fn(context, std::exp(x)); };
     int best = 0;
     double best_value = -infinity;
     for (int i = 0; i <= steps; ++i) {
-        const double v = at(lo + step * i);
+        const double v = at(grid.x(i));
         if (v > best_value) {
             best_value = v;
             best = i;
@@ -72,21 +88,18 @@ Peak maximize(Function fn, const void* context, double low, double high, int per
         return {not_a_number, not_a_number};
     }
     const auto [x, v] =
-        golden(at, lo + step * std::max(0, best - 1), lo + step * std::min(steps, best + 1));
+        golden(at, grid.x(std::max(0, best - 1)), grid.x(std::min(steps, best + 1)));
     if (v > best_value) {
         return {v, std::exp(x)};
     }
-    return {best_value, std::exp(lo + step * best)};
+    return {best_value, std::exp(grid.x(best))};
 }
 
 std::vector<double> crossings(Function fn, const void* context, double level, double low,
                               double high, int per_decade)
 {
-    const double lo = std::log(low);
-    const double hi = std::log(high);
-    const int steps =
-        std::max(2, static_cast<int>(std::ceil((hi - lo) / std::numbers::ln10 * per_decade)));
-    const double step = (hi - lo) / steps;
+    const LogGrid grid = log_grid(low, high, per_decade);
+    const int steps = grid.steps;
     // fn itself for the searches of a peak or a dip, where its difference
     // from the level would round away what tells two points apart.
     const auto raw = [&](double x) { return fn(context, std::exp(x)); };
@@ -94,18 +107,17 @@ std::vector<double> crossings(Function fn, const void* context, double level, do
     std::vector<double> r;
     r.reserve(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {
-        r.push_back(raw(lo + step * i));
+        r.push_back(raw(grid.x(i)));
         if (std::isnan(r.back())) {
             return {};
         }
     }
-    const auto x = [&](int i) { return lo + step * i; };
     const auto value = [&](int i) { return r[static_cast<std::size_t>(i)]; };
     const auto below = [&](int i) { return value(i) < level; };
     std::vector<double> found;
     for (int i = 1; i <= steps; ++i) {
         if (below(i - 1) != below(i)) {
-            found.push_back(std::exp(bisect(at, x(i - 1), x(i))));
+            found.push_back(std::exp(bisect(at, grid.x(i - 1), grid.x(i))));
             continue;
         }
         // A peak or a dip narrower than the grid crosses twice between the
@@ -119,10 +131,10 @@ std::vector<double> crossings(Function fn, const void* context, double level, do
             continue;
         }
         const auto signed_raw = [&](double t) { return sign * raw(t); };
-        const auto [top, v] = golden(signed_raw, x(i - 1), x(i + 1));
+        const auto [top, v] = golden(signed_raw, grid.x(i - 1), grid.x(i + 1));
         if (sign * (sign * v - level) >= 0) {
-            found.push_back(std::exp(bisect(at, x(i - 1), top)));
-            found.push_back(std::exp(bisect(at, top, x(i + 1))));
+            found.push_back(std::exp(bisect(at, grid.x(i - 1), top)));
+            found.push_back(std::exp(bisect(at, top, grid.x(i + 1))));
         }
     }
     return found;
